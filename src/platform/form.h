@@ -1,0 +1,172 @@
+#pragma once
+// A window's controls, built from one control table, and the event rules every
+// control follows. Headless: the Qt view (platform/qt) mirrors a Form and forwards
+// only what the user did; tests drive a Form directly.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace durazid::platform {
+
+enum class ControlKind {
+  Frame,
+  Label,
+  TextBox,
+  OptionButton,
+  CheckBox,
+  CommandButton,
+  PictureBox,
+  Shape,  // rectangle shape
+};
+
+enum class Align { Left, Right, Center };
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;  // twips (or the container's user scale)
+  bool operator==(const Rect&) const = default;
+};
+
+struct Font {
+  std::string name = "MS Sans Serif";
+  double size = 8.25;  // points
+  bool bold = false;
+  bool operator==(const Font&) const = default;
+};
+
+// 0xRRGGBB.
+using Rgb = std::uint32_t;
+
+// One row of a form's control table.
+struct ControlSpec {
+  std::string name;       // array elements as "Label51(41)"
+  ControlKind kind = ControlKind::Label;
+  std::string container;  // name of the containing frame or picture box; "" = the form
+  std::string text;       // caption or text
+  Rect place;             // left, top, width, height in twips relative to the container
+  Font font;
+  std::optional<Rgb> foreColor;
+  std::optional<Rgb> backColor;
+  Align align = Align::Left;
+  int maxLength = 0;          // typing limit only; 0 = none. Texts set from code are never cut.
+  bool isDefault = false;     // Enter
+  bool isCancel = false;      // Esc
+  bool transparent = false;   // label with transparent background
+  bool visible = true;
+  bool enabled = true;
+  bool checked = false;       // option button / check box
+  bool userScalePlace = false;  // placed in the containing picture box's user scale
+  bool boldCaption = false;     // frame with a bold caption
+};
+
+// How a user toggled an option button or check box.
+enum class Input { Mouse, Keyboard };
+
+// What changed on a control, so a view can update its widget.
+enum class Property { Text, Checked, Visible, Enabled, Place, Font, ForeColor, BackColor };
+
+class FormObserver {
+ public:
+  virtual ~FormObserver() = default;
+  virtual void controlChanged(const std::string& name, Property what) = 0;
+  virtual void formChanged() {}  // caption, size or position of the window
+};
+
+using Handler = std::function<void()>;
+
+class Form {
+ public:
+  Form(std::string name, std::string caption, int widthTwips, int heightTwips);
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string caption);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  void setSize(int widthTwips, int heightTwips);
+  void move(int leftTwips, int topTwips);
+
+  // Building: rows in table order (also the tab order).
+  void add(ControlSpec spec);
+  bool has(const std::string& name) const;
+  const ControlSpec& spec(const std::string& name) const;  // current state of the control
+  const std::vector<std::string>& order() const { return order_; }
+
+  // State read and set from code. Setting follows the event rules:
+  // text: change handler when the text changes, never key release;
+  // checked: click handler only when the value changes; an option button that becomes
+  // checked unchecks the others of its container, which raise nothing.
+  const std::string& text(const std::string& name) const;
+  void setText(const std::string& name, const std::string& text);
+  bool checked(const std::string& name) const;
+  void setChecked(const std::string& name, bool on);
+  bool visible(const std::string& name) const;
+  void setVisible(const std::string& name, bool on);
+  bool enabled(const std::string& name) const;
+  void setEnabled(const std::string& name, bool on);
+  void setPlace(const std::string& name, Rect place);
+  void setFont(const std::string& name, Font font);
+  void setForeColor(const std::string& name, Rgb color);
+  void setBackColor(const std::string& name, Rgb color);
+
+  // Handlers, by control name; one per event and control.
+  void onChange(const std::string& name, Handler h);
+  void onKeyUp(const std::string& name, Handler h);
+  void onClick(const std::string& name, Handler h);
+  void onMouseUp(const std::string& name, Handler h);
+  void onClose(Handler h);  // the window manager's close button
+
+  // What the user did (the view and tests call these).
+  // An edit that leaves the text as it was raises nothing; otherwise change, then key
+  // release, once. The typing limit applies here only.
+  void userEdit(const std::string& name, const std::string& newText);
+  // Option button: click if it changes, then mouse-up (mouse only).
+  // Check box: click, then mouse-up; by keyboard click, then key-up if it has one,
+  // else mouse-up.
+  void userToggle(const std::string& name, Input how);
+  void userPress(const std::string& name);  // command button (mouse, Space or its shortcut)
+  void userEnter();                          // the default button, if enabled and visible
+  void userEscape();                         // the cancel button, if enabled and visible
+  void userClose();                          // the close button
+
+  // Modal display, hidden not destroyed. The view installs the runner.
+  void showModal();
+  void hide();
+  bool shown() const { return shown_; }
+  void setModalRunner(std::function<void(Form&)> run) { modalRunner_ = std::move(run); }
+  void setHideRunner(std::function<void(Form&)> run) { hideRunner_ = std::move(run); }
+
+  void addObserver(FormObserver* o);
+  void removeObserver(FormObserver* o);
+
+ private:
+  struct Handlers {
+    Handler change, keyUp, click, mouseUp;
+  };
+  ControlSpec& find(const std::string& name);
+  const ControlSpec& find(const std::string& name) const;
+  void raise(const Handler& h);
+  void notify(const std::string& name, Property what);
+  void notifyForm();
+  bool setCheckedState(ControlSpec& c, bool on);
+
+  std::string name_, caption_;
+  int width_, height_, left_ = 0, top_ = 0;
+  bool shown_ = false;
+  std::vector<std::string> order_;
+  std::map<std::string, ControlSpec> controls_;
+  std::map<std::string, Handlers> handlers_;
+  Handler close_;
+  std::vector<FormObserver*> observers_;
+  std::function<void(Form&)> modalRunner_, hideRunner_;
+};
+
+}  // namespace durazid::platform
