@@ -3,6 +3,7 @@
 // program-wide settings shared by the main window and its two dialogs.
 
 #include <cstdint>
+#include <string>
 
 namespace durazid {
 
@@ -135,5 +136,17 @@ struct ViewColors {
 
 // The six pattern types, keyed in the settings file.
 enum class PatternType { None, Branch, Elbow, Reducer, TruncatedCone, BranchReducer, NotchedCone };
+
+}  // namespace durazid
+
+namespace durazid {
+
+// Program-wide settings, shared by the main window and the dialogs `kortisk` and `zavihki`.
+struct ProgramSettings {
+  PrintSettings print;
+  PrintOptions options;
+  TabSettings tabs;
+  std::string patternTypeKey = "prikljucek";
+};
 
 }  // namespace durazid

@@ -1,0 +1,37 @@
+#pragma once
+// All per-run state of the main window `durazid`. The main window owns one instance;
+// handlers, developments and the drawing work on its members.
+
+#include <cmath>
+#include <string>
+
+#include "geometry/pattern_outline.h"
+#include "model/parameters.h"
+#include "output/layout_types.h"
+
+namespace durazid {
+
+struct MainState {
+  double pi = 4.0 * std::atan(1.0);
+
+  BranchParameters branch;
+  ElbowParameters elbow;
+  ReducerParameters reducer;
+  TruncatedConeParameters truncatedCone;
+  BranchReducerParameters branchReducer;
+  NotchedConeParameters notchedCone;
+
+  RefreshFlags flags;
+  ViewColors colors;
+
+  PatternOutline outline;
+  DevelopmentScratch scratch;
+  TabWidths tabWidths;
+
+  SheetLayout layout;
+  LayoutExtent extent;
+  DataBoxPosition dataBox;
+  PrintJobCursor printCursor;
+};
+
+}  // namespace durazid
