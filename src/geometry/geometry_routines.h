@@ -1,0 +1,42 @@
+#pragma once
+// Guarded inverse trigonometry and the two routines that place one point of a tab
+// outline beside a curve. Shared by every development and by the comment panels.
+
+#include <cstdint>
+
+#include "geometry/pattern_outline.h"
+
+namespace durazid {
+
+// Inverse sine in radians, single precision. Clamps the caller's variable to [-1, 1]
+// in place; -1 and 1 give -pi/2 and pi/2 without dividing by zero.
+float arcSin(double& x, double pi);
+
+// Angle whose tangent is sqrt(1 - x^2) / x, single precision; clamps x to [-1, 1] in
+// place and gives pi/2 for 0. For 0 < x <= 1 this is the inverse cosine; for a negative
+// x it is the inverse cosine less pi (-0.5 gives -pi/3, -1 gives 0). The comment panels
+// show exactly this value, so it is not std::acos.
+float arcCos(double& x, double pi);
+
+// Places (offsetPointX, offsetPointY) at `distance` from (x, y), perpendicular to the
+// chord from (xPrev, yPrev) to (xNext, yNext): side 1 on the right of that direction,
+// any other side on the left. A zero chord component counts as 0.001 (so coinciding
+// neighbours give a 45 degree offset). Works in the caller's unit.
+void computeNormalOffsetPoint(DevelopmentScratch& scratch, std::int16_t side, double xPrev,
+                              double x, double xNext, double yPrev, double y, double yNext,
+                              double distance);
+
+// One point of the inner tab inside a hole, in twips, after the hole outline (topEdge of
+// `outline`) has been scaled. The candidate lies tabInnerSettingMm * 56.7 to the right of
+// the chord from the previous to the next point. If it comes closer than that width to an
+// outline point in the window index-30..index+30 (limited to 40..320; empty for an index
+// below 10 or above 350), it is replaced by the previous result held in scratch. The
+// candidate's own outline point is not tested: it lies exactly at the width and rounding
+// would reject it at random. With first == 1 the candidate becomes the previous point
+// before the test, so the first point of a run is always kept.
+void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& outline,
+                          double tabInnerSettingMm, double first, std::int16_t index,
+                          double xPrev, double x, double xNext, double yPrev, double y,
+                          double yNext);
+
+}  // namespace durazid
