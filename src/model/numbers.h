@@ -6,10 +6,15 @@
 namespace durazid {
 
 // Replaces every "," by "." in place and reads the leading number; never fails
-// (no number reads as 0). Locale-free.
+// (no number reads as 0). Locale-free. Blanks, tabs and line feeds are skipped
+// anywhere; an optional '+' or '-' first; digits '0'..'9' with at most one point.
+// No exponent, no hex. A magnitude beyond the range of a double reads as
+// +-DBL_MAX, one below the smallest double as 0; the result is always finite and
+// never -0.
 double parseDecimalComma(std::string& text);
 
 // The decimal mark of the user's locale, read once at start-up (',' or '.').
+// Any other mark is taken as '.', since the parser knows only these two.
 void setDecimalMark(char mark);
 char decimalMark();
 
@@ -20,5 +25,9 @@ std::string formatNumber(double value, int decimals);
 inline std::string format1(double v) { return formatNumber(v, 1); }
 inline std::string format0(double v) { return formatNumber(v, 0); }
 inline std::string format4(double v) { return formatNumber(v, 4); }
+
+// The value that formatNumber(value, decimals) shows, as a double (same rounding:
+// halves away from zero on the 15-digit decimal form). Non-finite gives 0; never -0.
+double roundDecimals(double value, int decimals);
 
 }  // namespace durazid
