@@ -3,6 +3,7 @@
 // control follows. Headless: the Qt view (platform/qt) mirrors a Form and forwards
 // only what the user did; tests drive a Form directly.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,6 +79,21 @@ class FormObserver {
 
 using Handler = std::function<void()>;
 
+// How many handlers are running right now, over all forms and timers. Handlers may
+// let pending events run (repaints only); a timer tick that arrives meanwhile must wait
+// until this is 0 again, so no handler runs inside another.
+int handlersRunning();
+
+// Counts one running handler for its lifetime. The Form wraps every handler in one;
+// a timer wraps its tick.
+class HandlerScope {
+ public:
+  HandlerScope();
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 class Form {
  public:
   Form(std::string name, std::string caption, int widthTwips, int heightTwips);
@@ -93,8 +109,16 @@ class Form {
   int top() const { return top_; }
   void setSize(int widthTwips, int heightTwips);
   void move(int leftTwips, int topTwips);
+  // Background of the window itself; none = the system's.
+  const std::optional<Rgb>& backColor() const { return backColor_; }
+  void setBackColor(Rgb color);
+  // The screen the window is shown on, twips (0 while no view has told it).
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void setScreenSize(int widthTwips, int heightTwips);
 
-  // Building: rows in table order (also the tab order).
+  // Building: rows in table order (also the tab order). A container must be added
+  // before the controls it holds; a name may be used once.
   void add(ControlSpec spec);
   bool has(const std::string& name) const;
   const ControlSpec& spec(const std::string& name) const;  // current state of the control
@@ -137,6 +161,18 @@ class Form {
   void userEscape();                         // the cancel button, if enabled and visible
   void userClose();                          // the close button
 
+  // True when the user can reach the control: it and every container around it are
+  // enabled and visible.
+  bool usable(const std::string& name) const;
+
+  // The typing limit: what a user edit from `before` to `typed` keeps under a maximum
+  // length of `maxLength` code points (0 = none). An edit that makes the text longer
+  // than the limit keeps its first maxLength code points, but never fewer than the text
+  // had before the edit (a longer text set from code is not cut by typing into it).
+  static std::string limitTyped(const std::string& before, const std::string& typed,
+                                int maxLength);
+  static std::size_t codePoints(const std::string& utf8);
+
   // Modal display, hidden not destroyed. The view installs the runner.
   void showModal();
   void hide();
@@ -157,10 +193,14 @@ class Form {
   void notify(const std::string& name, Property what);
   void notifyForm();
   bool setCheckedState(ControlSpec& c, bool on);
+  const Handlers* handlersOf(const std::string& name) const;
+  Handler handler(const std::string& name, Handler Handlers::*which) const;
 
   std::string name_, caption_;
   int width_, height_, left_ = 0, top_ = 0;
   bool shown_ = false;
+  std::optional<Rgb> backColor_;
+  int screenWidth_ = 0, screenHeight_ = 0;
   std::vector<std::string> order_;
   std::map<std::string, ControlSpec> controls_;
   std::map<std::string, Handlers> handlers_;
