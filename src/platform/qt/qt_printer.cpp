@@ -1,0 +1,306 @@
+#include "platform/qt/qt_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPen>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace durazid::platform::qt {
+
+namespace {
+
+constexpr double twipsPerMm = 56.7;
+constexpr qint64 maxChoiceFileSize = 64 * 1024;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string str(const QString& s) { return s.toUtf8().toStdString(); }
+
+std::string oneLine(std::string s) {
+  std::erase_if(s, [](char c) { return c == '\n' || c == '\r'; });
+  return s;
+}
+
+std::optional<QPageSize> pageSizeNamed(const std::string& name) {
+  const QString wanted = qs(name).trimmed();
+  if (wanted.isEmpty()) return std::nullopt;
+  for (int id = 0; id <= static_cast<int>(QPageSize::LastPageSize); ++id) {
+    const auto pid = static_cast<QPageSize::PageSizeId>(id);
+    if (pid == QPageSize::Custom) continue;
+    if (QPageSize::key(pid).compare(wanted, Qt::CaseInsensitive) == 0) return QPageSize(pid);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string printerChoicePath(const std::string& workingFolder) {
+  return str(QDir(qs(workingFolder)).filePath(QStringLiteral("tiskalnik.DAT")));
+}
+
+std::optional<PrinterChoice> readPrinterChoice(const std::string& path) {
+  const QFileInfo info(qs(path));
+  if (!info.isFile() || info.size() > maxChoiceFileSize) return std::nullopt;
+  QFile f(info.filePath());
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray all = f.readAll();
+  PrinterChoice c;
+  bool hasPrinter = false;
+  for (const QByteArray& raw : all.split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0) continue;
+    const QString key = line.left(eq).trimmed();
+    const std::string value = str(line.mid(eq + 1).trimmed());
+    if (key == u"printer") {
+      c.printer = value;
+      hasPrinter = true;
+    } else if (key == u"output") {
+      c.output = value;
+    } else if (key == u"paper") {
+      c.paper = value;
+    }
+  }
+  if (!hasPrinter) return std::nullopt;
+  return c;
+}
+
+bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error) {
+  const std::string text = "printer=" + oneLine(choice.printer) + "\noutput=" + oneLine(choice.output) +
+                           "\npaper=" + oneLine(choice.paper) + "\n";
+  QSaveFile f(qs(path));
+  bool ok = f.open(QIODevice::WriteOnly);
+  if (ok) ok = f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+  if (ok) ok = f.commit();
+  if (!ok) {
+    f.cancelWriting();
+    if (error)
+      *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
+               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath()));
+  }
+  return ok;
+}
+
+QFont qtFont(const Font& font) {
+  const QString name = qs(font.name).trimmed().toLower();
+  QFont f;
+  if (name == u"arial" || name == u"arial ce") {
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  } else if (name == u"ms sans serif") {
+    f.setFamilies({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                   QStringLiteral("DejaVu Sans")});
+  } else {
+    f.setFamilies({qs(font.name), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  }
+  const double size = std::isfinite(font.size) && font.size > 0 ? std::min(font.size, 500.0) : 8.25;
+  f.setPointSizeF(size);
+  f.setBold(font.bold);
+  return f;
+}
+
+QtPrinter::QtPrinter(std::string workingFolder)
+    : folder_(std::move(workingFolder)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  applyChoice(readPrinterChoice(printerChoicePath(folder_)));
+  font_ = qtFont(Font{});
+}
+
+QtPrinter::~QtPrinter() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void QtPrinter::usePdf(const std::string& path) {
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setOutputFileName(qs(path));
+  printer_->setResolution(600);
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  printer_->setFullPage(true);
+  printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void QtPrinter::applyChoice(const std::optional<PrinterChoice>& choice) {
+  const QDir dir(qs(folder_));
+  if (choice) {
+    bool used = false;
+    if (choice->printer.empty()) {
+      usePdf(str(dir.absoluteFilePath(choice->output.empty() ? QStringLiteral("kvorela.pdf")
+                                                             : qs(choice->output))));
+      used = true;
+    } else if (!QPrinterInfo::printerInfo(qs(choice->printer)).isNull()) {
+      printer_->setOutputFormat(QPrinter::NativeFormat);
+      printer_->setPrinterName(qs(choice->printer));
+      used = true;
+    }
+    if (used) {
+      if (auto size = pageSizeNamed(choice->paper)) printer_->setPageSize(*size);
+      return;
+    }
+  }
+  // No usable stored choice: the system's printer if there is one, else PDF.
+  if (!QPrinterInfo::availablePrinters().isEmpty()) {
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) info = QPrinterInfo::availablePrinters().constFirst();
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+    printer_->setPrinterName(info.printerName());
+    return;
+  }
+  usePdf(str(dir.absoluteFilePath(QStringLiteral("kvorela.pdf"))));
+}
+
+bool QtPrinter::printsToFile() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
+
+PrinterChoice QtPrinter::currentChoice() const {
+  PrinterChoice c;
+  if (printsToFile())
+    c.output = str(printer_->outputFileName());
+  else
+    c.printer = str(printer_->printerName());
+  c.paper = str(printer_->pageLayout().pageSize().key());
+  return c;
+}
+
+double QtPrinter::devicePerTwip() const {
+  return printer_->resolution() / (twipsPerMm * 25.4);
+}
+
+QPen QtPrinter::pen() const {
+  QPen p(Qt::black);
+  p.setCosmetic(false);
+  p.setWidthF(lineWidth_);  // device pixels: the painter draws untransformed
+  p.setCapStyle(Qt::RoundCap);
+  p.setJoinStyle(Qt::RoundJoin);
+  return p;
+}
+
+void QtPrinter::setLineWidth(int multiple) { lineWidth_ = std::clamp(multiple, 1, 10); }
+
+void QtPrinter::line(double x1, double y1, double x2, double y2) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (style_ == LineStyle::Invisible) return;
+  if (!beginDrawing()) return;
+  const double k = devicePerTwip();
+  painter_->setPen(pen());
+  painter_->drawLine(QPointF(x1 * k, y1 * k), QPointF(x2 * k, y2 * k));
+}
+
+void QtPrinter::setFont(const Font& font) { font_ = qtFont(font); }
+
+double QtPrinter::text(double x, double y, std::string_view s) {
+  const double next = (std::isfinite(y) ? y : 0) + lineHeight();
+  if (s.empty() || !std::isfinite(x) || !std::isfinite(y)) return next;
+  if (!beginDrawing()) return next;
+  const double k = devicePerTwip();
+  painter_->setFont(font_);
+  painter_->setPen(QPen(Qt::black));
+  const QFontMetricsF fm(font_, printer_.get());
+  painter_->drawText(QPointF(x * k, y * k + fm.ascent()), qs(s));
+  return next;
+}
+
+double QtPrinter::lineHeight() const {
+  return QFontMetricsF(font_, printer_.get()).lineSpacing() / devicePerTwip();
+}
+
+double QtPrinter::textWidth(std::string_view s) const {
+  return QFontMetricsF(font_, printer_.get()).horizontalAdvance(qs(s)) / devicePerTwip();
+}
+
+void QtPrinter::setOrientation(int orientation) {
+  printer_->setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+int QtPrinter::orientation() const {
+  return printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+}
+
+double QtPrinter::printableWidth() const {
+  return printer_->pageRect(QPrinter::Millimeter).width() * twipsPerMm;
+}
+
+double QtPrinter::printableHeight() const {
+  return printer_->pageRect(QPrinter::Millimeter).height() * twipsPerMm;
+}
+
+void QtPrinter::newPage() {
+  if (job_ == Job::Drawing) pagePending_ = true;
+}
+
+void QtPrinter::fail(std::string text) {
+  failure_ = std::move(text);
+  job_ = Job::Failed;
+}
+
+bool QtPrinter::beginDrawing() {
+  if (job_ == Job::Failed) return false;
+  if (job_ == Job::Idle) {
+    failure_.clear();
+    lastOutput_.clear();
+    pagePending_ = false;
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+      painter_.reset();
+      if (printsToFile())
+        fail("Datoteke ni mogoče zapisati: " +
+             str(QDir::toNativeSeparators(printer_->outputFileName())));
+      else
+        fail("Tiskalnik " + str(printer_->printerName()) + " ni dosegljiv.");
+      return false;
+    }
+    job_ = Job::Drawing;
+    return true;
+  }
+  if (pagePending_) {
+    pagePending_ = false;
+    if (!printer_->newPage()) {
+      fail("Nove strani ni bilo mogoče začeti.");
+      return false;
+    }
+  }
+  return true;
+}
+
+void QtPrinter::endDoc() {
+  pagePending_ = false;
+  if (job_ == Job::Idle) {
+    // Nothing was drawn: no document, and no failure.
+    failure_.clear();
+    lastOutput_.clear();
+    return;
+  }
+  const bool begun = painter_ != nullptr;
+  bool ok = true;
+  if (painter_) {
+    if (painter_->isActive()) ok = painter_->end();
+    painter_.reset();
+  }
+  ok = ok && printer_->printerState() != QPrinter::Error;
+  if (!ok && job_ != Job::Failed) {
+    if (printsToFile())
+      fail("Datoteke ni mogoče zapisati: " + str(QDir::toNativeSeparators(printer_->outputFileName())));
+    else
+      fail("Tiskalnik " + str(printer_->printerName()) + " je javil napako.");
+  }
+  lastOutput_ = begun && ok && printsToFile() ? str(QFileInfo(printer_->outputFileName()).absoluteFilePath())
+                                              : std::string();
+  job_ = Job::Idle;
+}
+
+void QtPrinter::abortDoc() {
+  pagePending_ = false;
+  if (painter_) {
+    printer_->abort();
+    if (painter_->isActive()) painter_->end();
+    painter_.reset();
+    if (printsToFile()) QFile::remove(printer_->outputFileName());
+  }
+  lastOutput_.clear();
+  job_ = Job::Idle;
+}
+
+}  // namespace durazid::platform::qt

@@ -1,0 +1,93 @@
+#pragma once
+// The printer port over the one application-owned QPrinter. With a system printer it
+// prints there; without one it writes a PDF (A4, 600 dpi, whole page printable) into
+// "kvorela.pdf" in the working folder. The canvas takes twips at 56.7 per millimetre.
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/printer.h"
+
+namespace durazid::platform::qt {
+
+// The printer choice kept in "tiskalnik.DAT" between runs.
+struct PrinterChoice {
+  std::string printer;  // a system printer's name; empty = PDF
+  std::string output;   // the PDF path when printing to a file
+  std::string paper;    // page-size name such as "A4"
+  bool operator==(const PrinterChoice&) const = default;
+};
+
+std::string printerChoicePath(const std::string& workingFolder);
+// Null when the file is missing, unreadable or not a sane choice file.
+std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
+// Temporary file and rename; on failure returns false and sets *error.
+bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
+
+// "Arial"/"arial CE" -> Liberation Sans (then DejaVu Sans), "MS Sans Serif" -> the
+// system sans font; size and boldness kept.
+QFont qtFont(const Font& font);
+
+class QtPrinter : public Printer {
+ public:
+  // Applies the stored choice of the working folder, if any.
+  explicit QtPrinter(std::string workingFolder);
+  ~QtPrinter() override;
+  QtPrinter(const QtPrinter&) = delete;
+  QtPrinter& operator=(const QtPrinter&) = delete;
+
+  // The application's printer, for the set-up dialog.
+  QPrinter& qprinter() { return *printer_; }
+  const std::string& workingFolder() const { return folder_; }
+  // What "tiskalnik.DAT" would hold for the printer as it is now set.
+  PrinterChoice currentChoice() const;
+  bool printsToFile() const;
+
+  // PageCanvas
+  void setLineWidth(int multiple) override;
+  void setLineStyle(LineStyle style) override { style_ = style; }
+  void line(double x1, double y1, double x2, double y2) override;
+  void setFont(const Font& font) override;
+  double text(double x, double y, std::string_view s) override;
+  double lineHeight() const override;
+  double textWidth(std::string_view s) const override;
+
+  // Printer
+  void setOrientation(int orientation) override;
+  int orientation() const override;
+  double printableWidth() const override;
+  double printableHeight() const override;
+  void newPage() override;
+  void endDoc() override;
+  void abortDoc() override;
+  bool failed() const override { return !failure_.empty(); }
+  std::string failure() const override { return failure_; }
+  std::string outputFile() const override { return lastOutput_; }
+
+ private:
+  void applyChoice(const std::optional<PrinterChoice>& choice);
+  void usePdf(const std::string& path);
+  // Begins the document or the pending page; false when the drawing must be dropped.
+  bool beginDrawing();
+  void fail(std::string text);
+  double devicePerTwip() const;
+  QPen pen() const;
+
+  std::string folder_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
+  bool pagePending_ = false;
+  int lineWidth_ = 1;
+  LineStyle style_ = LineStyle::Solid;
+  QFont font_;
+  std::string failure_;
+  std::string lastOutput_;
+};
+
+}  // namespace durazid::platform::qt

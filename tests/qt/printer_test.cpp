@@ -1,0 +1,462 @@
+// The printer port, through the real QPrinter into PDF, checked with poppler's tools.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_printer.h"
+#include "support/recording_printer.h"
+
+namespace durazid::platform::qt {
+namespace {
+
+constexpr double twipsPerMm = 56.7;
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A working folder whose stored choice sends the printer to PDF, whatever printers the
+// machine has: no test ever reaches a real printer.
+struct PdfFolder {
+  QTemporaryDir dir;
+  explicit PdfFolder(const QByteArray& choice = "printer=\n") {
+    writeFile(dir.filePath("tiskalnik.DAT"), choice);
+  }
+  std::string path() const { return dir.path().toStdString(); }
+  QString pdf() const { return dir.filePath("kvorela.pdf"); }
+};
+
+std::optional<QString> runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString run(const QString& program, const QStringList& args) {
+  return runTool(program, args).value_or(QString());
+}
+
+int pdfPages(const QString& pdf) {
+  const QString info = run("pdfinfo", {pdf});
+  for (const QString& line : info.split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+// Page 1 rendered grey at 600 dpi.
+struct Raster {
+  int width = 0, height = 0;
+  QByteArray pixels;
+  int at(int x, int y) const { return static_cast<unsigned char>(pixels[y * width + x]); }
+  bool dark(int x, int y) const { return at(x, y) < 128; }
+};
+
+std::optional<Raster> render600(const QString& pdf, const QString& prefix) {
+  if (!runTool("pdftoppm", {"-r", "600", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, prefix}))
+    return std::nullopt;
+  QFile f(prefix + ".pgm");
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray all = f.readAll();
+  // P5 header: magic, width, height, maxval, one whitespace, then the bytes.
+  QList<QByteArray> fields;
+  qsizetype pos = 0;
+  while (fields.size() < 4 && pos < all.size()) {
+    while (pos < all.size() && QChar(all[pos]).isSpace()) ++pos;
+    const qsizetype start = pos;
+    while (pos < all.size() && !QChar(all[pos]).isSpace()) ++pos;
+    fields.push_back(all.mid(start, pos - start));
+  }
+  if (fields.size() < 4 || fields[0] != "P5") return std::nullopt;
+  Raster r;
+  r.width = fields[1].toInt();
+  r.height = fields[2].toInt();
+  r.pixels = all.mid(pos + 1);
+  if (r.pixels.size() < qsizetype(r.width) * r.height) return std::nullopt;
+  return r;
+}
+
+double pxToMm(double px) { return px * 25.4 / 600.0; }
+int mmToPx(double mm) { return static_cast<int>(mm / 25.4 * 600.0); }
+
+using Script = std::function<void(Printer&)>;
+
+void sheet(Printer& p, double y) { p.line(1000, y, 5000, y); }
+
+struct JobCase {
+  const char* what;
+  Script script;
+  int pages;
+};
+
+const std::vector<JobCase>& jobCases() {
+  static const std::vector<JobCase> cases = {
+      {"three sheets, a page advance after each",
+       [](Printer& p) {
+         for (int i = 0; i < 3; ++i) {
+           sheet(p, 1000 + i * 100);
+           p.newPage();
+         }
+         p.endDoc();
+       },
+       3},
+      {"an empty job", [](Printer& p) { p.endDoc(); }, 0},
+      {"a page advance before the first drawing",
+       [](Printer& p) {
+         p.newPage();
+         sheet(p, 1000);
+         p.endDoc();
+       },
+       1},
+      {"two advances in a row make one page break",
+       [](Printer& p) {
+         sheet(p, 1000);
+         p.newPage();
+         p.newPage();
+         sheet(p, 2000);
+         p.endDoc();
+       },
+       2},
+      {"invisible lines only print nothing",
+       [](Printer& p) {
+         p.setLineStyle(LineStyle::Invisible);
+         sheet(p, 1000);
+         p.newPage();
+         sheet(p, 1000);
+         p.endDoc();
+       },
+       0},
+      {"text alone makes a page; an empty text does not",
+       [](Printer& p) {
+         p.setFont(Font{"Arial", 12, true});
+         p.text(1000, 1000, "PRIKLJUČEK");
+         p.newPage();
+         p.text(1000, 1000, "");
+         p.endDoc();
+       },
+       1},
+  };
+  return cases;
+}
+
+// The double and the real printer agree on when pages exist.
+TEST(PrinterJobs, PagesExistOnlyWhereSomethingWasDrawn) {
+  for (const auto& c : jobCases()) {
+    SCOPED_TRACE(c.what);
+    test::RecordingPrinter rec;
+    c.script(rec);
+    EXPECT_EQ(static_cast<int>(rec.pages().size()), c.pages);
+    EXPECT_FALSE(rec.failed());
+
+    PdfFolder folder;
+    QtPrinter printer(folder.path());
+    ASSERT_TRUE(printer.printsToFile());
+    c.script(printer);
+    EXPECT_FALSE(printer.failed()) << printer.failure();
+    if (c.pages == 0) {
+      EXPECT_FALSE(QFile::exists(folder.pdf()));
+      EXPECT_EQ(printer.outputFile(), "");
+    } else {
+      EXPECT_EQ(pdfPages(folder.pdf()), c.pages);
+      EXPECT_EQ(printer.outputFile(), QFileInfo(folder.pdf()).absoluteFilePath().toStdString());
+    }
+  }
+}
+
+TEST(PrinterScale, LinesPrintAtFullSizeAndInPlace) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  printer.setOrientation(1);
+  printer.setLineWidth(1);
+  // 10206 twips = 180 mm, from 20 mm / 30 mm off the page's top-left corner.
+  const double x0 = 20 * twipsPerMm, y0 = 30 * twipsPerMm, len = 10206;
+  printer.line(x0, y0, x0 + len, y0);                      // across
+  printer.line(x0 + 10 * twipsPerMm, y0 + 10 * twipsPerMm,  // down, away from the first
+               x0 + 10 * twipsPerMm, y0 + 10 * twipsPerMm + len);
+  printer.endDoc();
+  ASSERT_FALSE(printer.failed()) << printer.failure();
+
+  const auto r = render600(folder.pdf(), folder.dir.filePath("page"));
+  ASSERT_TRUE(r) << "pdftoppm failed";
+  // A4 at 600 dpi.
+  EXPECT_NEAR(r->width, 4961, 2);
+  EXPECT_NEAR(r->height, 7016, 2);
+
+  // Horizontal: dark columns in a band around the line's row.
+  const int row = mmToPx(30);
+  int left = r->width, right = -1;
+  for (int y = row - 4; y <= row + 4; ++y)
+    for (int x = 0; x < r->width; ++x)
+      if (r->dark(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, left);
+  EXPECT_NEAR(pxToMm(right - left + 1), 180.0, 0.1);
+  EXPECT_NEAR(pxToMm(left), 20.0, 0.1);
+
+  // Vertical: dark rows in a band around the line's column.
+  const int col = mmToPx(30);
+  int top = r->height, bottom = -1;
+  for (int x = col - 4; x <= col + 4; ++x)
+    for (int y = mmToPx(35); y < r->height; ++y)
+      if (r->dark(x, y)) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(bottom, top);
+  EXPECT_NEAR(pxToMm(bottom - top + 1), 180.0, 0.1);
+  EXPECT_NEAR(pxToMm(top), 40.0, 0.1);
+}
+
+TEST(PrinterScale, LineWidthIsAMultipleOfTheDeviceLine) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  printer.setLineWidth(5);
+  printer.line(20 * twipsPerMm, 30 * twipsPerMm, 100 * twipsPerMm, 30 * twipsPerMm);
+  printer.endDoc();
+  const auto r = render600(folder.pdf(), folder.dir.filePath("page"));
+  ASSERT_TRUE(r);
+  int thick = 0;
+  const int x = mmToPx(60);
+  for (int y = mmToPx(30) - 20; y <= mmToPx(30) + 20; ++y) thick += r->dark(x, y);
+  EXPECT_NEAR(thick, 5, 1);
+}
+
+TEST(PrinterText, TopLeftAnchoredAndMeasuredInTwips) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  printer.setFont(Font{"Arial", 12, false});
+  const double lh = printer.lineHeight();
+  // 12 pt is 240 twips; the line spacing of a sans font is a little more.
+  EXPECT_GT(lh, 240);
+  EXPECT_LT(lh, 320);
+  EXPECT_GT(printer.textWidth("WWWW"), printer.textWidth("iiii"));
+  EXPECT_NEAR(printer.textWidth("HHHH"), 4 * printer.textWidth("H"), 1);
+
+  const double x = 50 * twipsPerMm, y = 50 * twipsPerMm;
+  EXPECT_NEAR(printer.text(x, y, "HHH"), y + lh, 1e-9);
+  printer.endDoc();
+  const auto r = render600(folder.pdf(), folder.dir.filePath("page"));
+  ASSERT_TRUE(r);
+  int left = r->width, top = r->height, bottom = -1;
+  for (int py = mmToPx(45); py < mmToPx(60); ++py)
+    for (int px = mmToPx(45); px < mmToPx(80); ++px)
+      if (r->dark(px, py)) {
+        left = std::min(left, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+  ASSERT_GE(bottom, top);
+  const double lhMm = lh / twipsPerMm;
+  // The ink starts just right of and below the anchor and stays within one line.
+  EXPECT_GE(pxToMm(left), 50.0 - 0.05);
+  EXPECT_LT(pxToMm(left), 51.0);
+  EXPECT_GE(pxToMm(top), 50.0 - 0.05);
+  EXPECT_LT(pxToMm(top), 50.0 + 0.4 * lhMm);
+  EXPECT_LT(pxToMm(bottom), 50.0 + lhMm);
+}
+
+TEST(PrinterText, FontsMapToInstalledFamilies) {
+  struct Case {
+    Font font;
+    QString family;
+  } cases[] = {
+      {{"Arial", 12, true}, "Liberation Sans"},
+      {{"arial CE", 10, false}, "Liberation Sans"},
+  };
+  for (const auto& c : cases) {
+    const QFont f = qtFont(c.font);
+    EXPECT_EQ(QFontInfo(f).family(), c.family) << c.font.name;
+    EXPECT_EQ(f.bold(), c.font.bold);
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), c.font.size);
+  }
+  // A size that cannot be drawn falls back to the picture box's default.
+  EXPECT_GT(qtFont(Font{"Arial", std::numeric_limits<double>::quiet_NaN(), false}).pointSizeF(), 0);
+  EXPECT_GT(qtFont(Font{"MS Sans Serif", 0, false}).pointSizeF(), 0);
+}
+
+TEST(PrinterPage, LandscapeSwapsThePrintableSize) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  printer.setOrientation(1);
+  EXPECT_EQ(printer.orientation(), 1);
+  // A4, whole page printable.
+  EXPECT_NEAR(printer.printableWidth(), 210 * twipsPerMm, 0.5);
+  EXPECT_NEAR(printer.printableHeight(), 297 * twipsPerMm, 0.5);
+  printer.setOrientation(2);
+  EXPECT_EQ(printer.orientation(), 2);
+  EXPECT_NEAR(printer.printableWidth(), 297 * twipsPerMm, 0.5);
+  EXPECT_NEAR(printer.printableHeight(), 210 * twipsPerMm, 0.5);
+  printer.setOrientation(7);  // anything but 1 is landscape
+  EXPECT_EQ(printer.orientation(), 2);
+
+  // The page really comes out lying.
+  printer.line(1000, 1000, 2000, 1000);
+  printer.endDoc();
+  const QString info = run("pdfinfo", {folder.pdf()});
+  const auto sizeLine = info.split('\n').filter("Page size:");
+  ASSERT_FALSE(sizeLine.isEmpty());
+  const QStringList parts = sizeLine.first().split(' ', Qt::SkipEmptyParts);  // Page size: W x H pts
+  ASSERT_GE(parts.size(), 5);
+  EXPECT_GT(parts[2].toDouble(), parts[4].toDouble());
+}
+
+TEST(PrinterFailure, UnwritableOutputIsReportedAndClearedByTheNextJob) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("no-such-folder/kvorela.pdf");
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=" + missing.toUtf8() + "\n");
+  QtPrinter printer(dir.path().toStdString());
+  ASSERT_TRUE(printer.printsToFile());
+  printer.line(1000, 1000, 2000, 1000);
+  EXPECT_TRUE(printer.failed());
+  EXPECT_NE(printer.failure().find("no-such-folder"), std::string::npos) << printer.failure();
+  printer.newPage();
+  printer.line(1000, 1000, 2000, 1000);  // dropped, no crash
+  printer.endDoc();
+  EXPECT_TRUE(printer.failed());  // still readable after the end
+  EXPECT_EQ(printer.outputFile(), "");
+  EXPECT_FALSE(QFile::exists(missing));
+
+  // A job that draws nothing does not fail.
+  printer.endDoc();
+  EXPECT_FALSE(printer.failed());
+  EXPECT_EQ(printer.failure(), "");
+}
+
+TEST(PrinterFailure, AbortDiscardsTheDocument) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  printer.line(1000, 1000, 2000, 1000);
+  printer.newPage();
+  printer.line(1000, 1000, 2000, 1000);
+  printer.abortDoc();
+  EXPECT_FALSE(QFile::exists(folder.pdf()));
+  EXPECT_EQ(printer.outputFile(), "");
+  // The printer is usable again afterwards.
+  printer.line(1000, 1000, 2000, 1000);
+  printer.endDoc();
+  EXPECT_EQ(pdfPages(folder.pdf()), 1);
+}
+
+TEST(PrinterFailure, InjectedFailuresOfTheDoubleKeepThePagesDone) {
+  struct Case {
+    const char* what;
+    int failPage, failDrawing;
+    int pagesKept;
+  } cases[] = {
+      {"third of five pages", 3, 0, 2},
+      {"first page", 1, 0, 0},
+      {"fourth drawing (second line of page 2)", 0, 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RecordingPrinter rec;
+    rec.failAtPage(c.failPage);
+    rec.failAtDrawing(c.failDrawing);
+    for (int page = 0; page < 5; ++page) {
+      sheet(rec, 1000);
+      sheet(rec, 2000);
+      rec.newPage();
+    }
+    EXPECT_TRUE(rec.failed());
+    EXPECT_FALSE(rec.failure().empty());
+    rec.endDoc();
+    EXPECT_TRUE(rec.failed());
+    EXPECT_EQ(static_cast<int>(rec.pages().size()), c.pagesKept);
+  }
+}
+
+TEST(PrinterChoiceFile, RoundTripAndDefaults) {
+  QTemporaryDir dir;
+  const std::string path = printerChoicePath(dir.path().toStdString());
+  EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName(), "tiskalnik.DAT");
+  EXPECT_FALSE(readPrinterChoice(path));  // missing
+
+  const PrinterChoice c{"", "/tmp/izpis čšž.pdf", "A5"};
+  std::string error;
+  ASSERT_TRUE(writePrinterChoice(path, c, &error)) << error;
+  EXPECT_EQ(readPrinterChoice(path), c);
+  // No temporary file is left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tiskalnik.DAT"});
+
+  struct Case {
+    const char* what;
+    QByteArray text;
+    std::optional<PrinterChoice> expected;
+  } cases[] = {
+      {"unknown keys ignored, CRLF, blanks", "colour=red\r\n printer = Laser 1 \r\npaper=A4\r\n",
+       PrinterChoice{"Laser 1", "", "A4"}},
+      {"no printer key", "paper=A4\n", std::nullopt},
+      {"empty file", "", std::nullopt},
+      {"binary junk", QByteArray("\0\1\2=\xff\n", 6), std::nullopt},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    writeFile(QString::fromStdString(path), k.text);
+    EXPECT_EQ(readPrinterChoice(path), k.expected);
+  }
+
+  // A folder in the file's place, and an oversized file, read as no choice.
+  QTemporaryDir other;
+  QDir(other.path()).mkdir("tiskalnik.DAT");
+  EXPECT_FALSE(readPrinterChoice(printerChoicePath(other.path().toStdString())));
+  writeFile(QString::fromStdString(path), "printer=\n" + QByteArray(100 * 1024, '#'));
+  EXPECT_FALSE(readPrinterChoice(path));
+
+  // A write that cannot succeed says where.
+  EXPECT_FALSE(writePrinterChoice(dir.filePath("missing/tiskalnik.DAT").toStdString(), c, &error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST(PrinterChoiceFile, AppliedAtConstruction) {
+  // Stored PDF output and paper.
+  QTemporaryDir dir;
+  const QString out = dir.filePath("izpis.pdf");
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=" + out.toUtf8() + "\npaper=A5\n");
+  QtPrinter printer(dir.path().toStdString());
+  ASSERT_TRUE(printer.printsToFile());
+  printer.setOrientation(1);
+  EXPECT_NEAR(printer.printableWidth(), 148 * twipsPerMm, 0.5);
+  EXPECT_NEAR(printer.printableHeight(), 210 * twipsPerMm, 0.5);
+  EXPECT_EQ(printer.currentChoice(), (PrinterChoice{"", out.toStdString(), "A5"}));
+  printer.line(1000, 1000, 2000, 1000);
+  printer.endDoc();
+  EXPECT_EQ(printer.outputFile(), out.toStdString());
+  EXPECT_EQ(pdfPages(out), 1);
+
+  // A relative output path lies in the working folder; an unknown paper keeps A4.
+  QTemporaryDir rel;
+  writeFile(rel.filePath("tiskalnik.DAT"), "printer=\noutput=sub.pdf\npaper=Z99\n");
+  QtPrinter relative(rel.path().toStdString());
+  EXPECT_EQ(relative.currentChoice().output, rel.filePath("sub.pdf").toStdString());
+  EXPECT_EQ(relative.currentChoice().paper, "A4");
+}
+
+TEST(PrinterChoiceFile, WithoutPrintersTheDefaultIsKvorelaPdfInTheFolder) {
+  QTemporaryDir dir;
+  // An unknown printer counts as no choice.
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=No Such Printer 4711\n");
+  QtPrinter printer(dir.path().toStdString());
+  if (!printer.printsToFile()) GTEST_SKIP() << "this machine has a system printer";
+  EXPECT_EQ(printer.currentChoice(),
+            (PrinterChoice{"", QDir(dir.path()).absoluteFilePath("kvorela.pdf").toStdString(), "A4"}));
+  EXPECT_EQ(printer.qprinter().resolution(), 600);
+  EXPECT_TRUE(printer.qprinter().fullPage());
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt
