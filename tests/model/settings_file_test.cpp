@@ -1,0 +1,543 @@
+#include "model/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/numbers.h"
+
+namespace durazid {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> splitCommas(const std::string& line) {
+  std::vector<std::string> items;
+  std::string cur;
+  for (char c : line) {
+    if (c == ',') {
+      items.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  items.push_back(cur);
+  return items;
+}
+
+std::string join(const std::vector<std::string>& items, const std::string& sep = ",") {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += sep;
+    out += items[i];
+  }
+  return out;
+}
+
+// The default line with item `index` replaced.
+std::string defaultWith(std::initializer_list<std::pair<int, std::string>> changes) {
+  auto items = splitCommas(std::string(kDefaultSettingsLine));
+  for (auto& [i, text] : changes) items[static_cast<std::size_t>(i)] = text;
+  return join(items) + "\r\n";
+}
+
+// ---- the default line ----
+
+TEST(DefaultLine, HoldsTheDefaultsOfEveryField) {
+  EXPECT_EQ(splitCommas(std::string(kDefaultSettingsLine)).size(), 79u);
+  auto s = decodeSettings(kDefaultSettingsLine);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(*s, StoredSettings{});
+  EXPECT_EQ(defaultSettings(), StoredSettings{});
+  EXPECT_EQ(s->patternTypeKey, "prikljucek");
+  EXPECT_EQ(s->pageOrientation, 0);
+  EXPECT_FLOAT_EQ(s->marginBottom, 28.35f);
+  EXPECT_DOUBLE_EQ(s->notchedConeSlopeB, -30);
+}
+
+TEST(DefaultLine, ReencodesAsTheWriterWritesIt) {
+  // The writer's form of the same items: a blank before each number that is not
+  // negative, the reserved item 8 as 0, CR LF at the end.
+  auto items = splitCommas(std::string(kDefaultSettingsLine));
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    if (i == 8) items[i] = "0";
+    if (items[i][0] != '-') items[i] = " " + items[i];
+  }
+  const std::string expected = join(items) + "\r\n";
+  auto s = decodeSettings(kDefaultSettingsLine);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(encodeSettings(*s), expected);
+  auto again = decodeSettings(expected);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *s);
+}
+
+// ---- reading rules ----
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  bool valid;
+  std::function<void(const StoredSettings&)> check;  // when valid
+};
+
+void sameAsDefaults(const StoredSettings& s) { EXPECT_EQ(s, StoredSettings{}); }
+
+std::string withItems(int count) {
+  auto items = splitCommas(std::string(kDefaultSettingsLine));
+  while (static_cast<int>(items.size()) < count) items.push_back("7");
+  items.resize(static_cast<std::size_t>(count));
+  return join(items) + "\r\n";
+}
+
+std::vector<DecodeCase> decodeCases() {
+  const std::string line(kDefaultSettingsLine);
+  std::vector<DecodeCase> c;
+  // Count of items.
+  c.push_back({"78 items", withItems(78), false, nullptr});
+  c.push_back({"80 items", withItems(80), true, sameAsDefaults});
+  c.push_back({"85 items", withItems(85), true, sameAsDefaults});
+  c.push_back({"junk after item 78", line + ",x,\x01\xff\r\ngarbage", true, sameAsDefaults});
+  c.push_back({"empty file", "", false, nullptr});
+  c.push_back({"only a line end", "\r\n", false, nullptr});
+  c.push_back({"empty item", defaultWith({{20, ""}}), false, nullptr});
+  // Line ends and blanks.
+  c.push_back({"CR LF", line + "\r\n", true, sameAsDefaults});
+  c.push_back({"LF", line + "\n", true, sameAsDefaults});
+  c.push_back({"no line end", line, true, sameAsDefaults});
+  {
+    auto items = splitCommas(line);
+    std::string three = join({items.begin(), items.begin() + 24}) + "\r\n" +
+                        join({items.begin() + 24, items.begin() + 50}) + ",\n\n" +
+                        join({items.begin() + 50, items.end()}) + "\r\n";
+    c.push_back({"three lines", three, true, sameAsDefaults});
+    for (auto& it : items) it = "  " + it + "\t ";
+    c.push_back({"blanks around items", join(items) + "\r\n", true, sameAsDefaults});
+  }
+  c.push_back({"blank inside a number", defaultWith({{24, "3 00"}}), false, nullptr});
+  // Number forms.
+  c.push_back({".5 and -.5", defaultWith({{27, "-.5"}, {29, ".5"}, {34, "+2.25"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.branchOffset, -0.5);
+                 EXPECT_DOUBLE_EQ(s.branchStretch, 0.5);
+                 EXPECT_DOUBLE_EQ(s.branchHoleShiftY, 2.25);
+               }});
+  c.push_back({"exponent", defaultWith({{29, "1e-05"}, {24, "1.5E+2"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.branchStretch, 1e-05);
+                 EXPECT_DOUBLE_EQ(s.branchCircumference, 150);
+               }});
+  c.push_back({"text in a number", defaultWith({{20, "abc"}}), false, nullptr});
+  c.push_back({"unit after a number", defaultWith({{26, "150mm"}}), false, nullptr});
+  c.push_back({"lone sign", defaultWith({{26, "-"}}), false, nullptr});
+  c.push_back({"lone point", defaultWith({{26, "."}}), false, nullptr});
+  c.push_back({"hex", defaultWith({{26, "0x10"}}), false, nullptr});
+  c.push_back({"inf", defaultWith({{26, "inf"}}), false, nullptr});
+  c.push_back({"nan", defaultWith({{26, "nan"}}), false, nullptr});
+  c.push_back({"overflow", defaultWith({{26, "1e400"}}), false, nullptr});
+  c.push_back({"beyond a single", defaultWith({{43, "1e39"}}), false, nullptr});
+  c.push_back({"NUL in a number", defaultWith({{26, std::string("15\0" "0", 4)}}), false, nullptr});
+  // Check boxes.
+  c.push_back({"check box of 2", defaultWith({{6, "2"}}), false, nullptr});
+  c.push_back({"check box of -1", defaultWith({{74, "-1"}}), false, nullptr});
+  c.push_back({"check box of 1.5", defaultWith({{30, "1.5"}}), false, nullptr});
+  c.push_back({"check boxes set", defaultWith({{6, "1"}, {7, "1"}, {30, "0"}, {40, "0"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_TRUE(s.tabsOn);
+                 EXPECT_TRUE(s.cutTurned);
+                 EXPECT_FALSE(s.branchHoleFrame);
+                 EXPECT_FALSE(s.elbowSideView);
+               }});
+  // Whole numbers of 16 bits.
+  c.push_back({"item 3 of 40000", defaultWith({{3, "40000"}}), false, nullptr});
+  c.push_back({"item 3 of -32769", defaultWith({{3, "-32769"}}), false, nullptr});
+  c.push_back({"item 39 beyond 16 bits", defaultWith({{39, "32768"}}), false, nullptr});
+  c.push_back({"item 56 beyond 16 bits", defaultWith({{56, "-40000"}}), false, nullptr});
+  c.push_back({"item 4 beyond 16 bits", defaultWith({{4, "1e6"}}), false, nullptr});
+  c.push_back({"line width halves to even", defaultWith({{3, "2.5"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.lineWidthMultiple, 2); }});
+  c.push_back({"line width 3.5", defaultWith({{3, "3.5"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.lineWidthMultiple, 4); }});
+  c.push_back({"line width clamps", defaultWith({{3, "32767"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.lineWidthMultiple, 10); }});
+  c.push_back({"line width 0", defaultWith({{3, "0"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.lineWidthMultiple, 1); }});
+  c.push_back({"middle segment, top cut, portrait", defaultWith({{39, "0"}, {56, "1"}, {4, "1"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_EQ(s.elbowEdgeSegment, 0);
+                 EXPECT_EQ(s.truncatedConeHoleUsesTopCut, 1);
+                 EXPECT_EQ(s.pageOrientation, 1);
+               }});
+  // Conversions and clamps.
+  c.push_back({"correction four decimals", defaultWith({{1, "1.23456"}, {2, "0.99995"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.printCorrectionX, 1.2346);
+                 EXPECT_FLOAT_EQ(s.printCorrectionY, 1.0f);
+               }});
+  c.push_back({"correction out of range", defaultWith({{1, "2.5"}, {2, "0"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.printCorrectionX, 1);
+                 EXPECT_FLOAT_EQ(s.printCorrectionY, 1);
+               }});
+  c.push_back({"correction at its ends", defaultWith({{1, "0.49996"}, {2, "2"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.printCorrectionX, 0.5);
+                 EXPECT_FLOAT_EQ(s.printCorrectionY, 2);
+               }});
+  c.push_back({"margins below", defaultWith({{20, "0"}, {21, "0"}, {22, "-5"}, {23, "-5"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.marginLeft, 28.35);
+                 EXPECT_DOUBLE_EQ(s.marginRight, 28.35);
+                 EXPECT_DOUBLE_EQ(s.marginTop, 0);
+                 EXPECT_FLOAT_EQ(s.marginBottom, 0);
+               }});
+  c.push_back({"margins above", defaultWith({{20, "3000"}, {21, "1e9"}, {22, "2835.5"}, {23, "1e300"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.marginLeft, 2835);
+                 EXPECT_DOUBLE_EQ(s.marginRight, 2835);
+                 EXPECT_DOUBLE_EQ(s.marginTop, 2835);
+                 EXPECT_FLOAT_EQ(s.marginBottom, 2835);
+               }});
+  c.push_back({"tabs", defaultWith({{15, "7.26"}, {16, "-1"}, {17, "150"}, {18, "0.05"}, {19, "100"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.tabLeftSetting, 7.3);
+                 EXPECT_DOUBLE_EQ(s.tabRightSetting, 0);
+                 EXPECT_DOUBLE_EQ(s.tabTopSetting, 100);
+                 EXPECT_DOUBLE_EQ(s.tabBottomSetting, 0.1);
+                 EXPECT_DOUBLE_EQ(s.tabInnerSetting, 100);
+               }});
+  for (const char* n : {"1", "0", "-5", "1.9"}) {
+    c.push_back({"segment count below 2", defaultWith({{38, n}}), true,
+                 [](const StoredSettings& s) { EXPECT_DOUBLE_EQ(s.elbowSegmentCount, 2); }});
+  }
+  c.push_back({"segment count kept unrounded", defaultWith({{38, "2.6"}}), true,
+               [](const StoredSettings& s) { EXPECT_DOUBLE_EQ(s.elbowSegmentCount, 2.6); }});
+  c.push_back({"options selected by 1", defaultWith({{10, "1"}, {11, "1"}, {12, "0"}, {13, "1"}, {14, "1"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_TRUE(s.sheetCornersAtJoints);
+                 EXPECT_TRUE(s.sheetCornersAll);
+                 EXPECT_FALSE(s.sheetEdgesAtJoints);
+                 EXPECT_TRUE(s.sheetEdgesAll);
+                 EXPECT_TRUE(s.dataAsCircumferences);
+               }});
+  c.push_back({"options not 1", defaultWith({{11, "2"}, {12, "0.5"}, {14, "0.5"}, {5, "7"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_FALSE(s.sheetCornersAll);
+                 EXPECT_FALSE(s.sheetEdgesAtJoints);
+                 EXPECT_FALSE(s.dataAsCircumferences);
+                 EXPECT_FALSE(s.holeMode);
+               }});
+  c.push_back({"reducer option 2", defaultWith({{47, "2"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.reducerSlopeOption, 2); }});
+  c.push_back({"reducer option 1", defaultWith({{47, "1"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.reducerSlopeOption, 1); }});
+  c.push_back({"reducer option other", defaultWith({{47, "7"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.reducerSlopeOption, 3); }});
+  c.push_back({"notched hole shifts one decimal", defaultWith({{66, "1.25"}, {67, "-1.25"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_DOUBLE_EQ(s.notchedConeHoleShiftX, 1.3);
+                 EXPECT_FLOAT_EQ(s.notchedConeHoleShiftY, -1.3f);
+               }});
+  c.push_back({"reserved and hole mode ignored", defaultWith({{5, "1"}, {8, "12345"}}), true,
+               [](const StoredSettings& s) {
+                 EXPECT_TRUE(s.holeMode);
+                 EXPECT_DOUBLE_EQ(s.reserved, 0);
+               }});
+  // The key.
+  c.push_back({"key koleno", defaultWith({{0, " koleno "}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.patternTypeKey, "koleno"); }});
+  c.push_back({"unknown key", defaultWith({{0, "nekaj"}}), true,
+               [](const StoredSettings& s) { EXPECT_EQ(s.patternTypeKey, "nekaj"); }});
+  c.push_back({"key with UTF-8", defaultWith({{0, "kol\xC4\x8D"}}), false, nullptr});
+  // Nothing of a damaged record is used, even items before the damage.
+  c.push_back({"damage after good items", defaultWith({{1, "1.5"}, {40, "x"}}), false, nullptr});
+  return c;
+}
+
+TEST(DecodeSettings, Table) {
+  for (const DecodeCase& c : decodeCases()) {
+    SCOPED_TRACE(c.name);
+    auto s = decodeSettings(c.bytes);
+    ASSERT_EQ(s.has_value(), c.valid);
+    if (s && c.check) c.check(*s);
+  }
+}
+
+// ---- writing ----
+
+StoredSettings unusualSettings() {
+  StoredSettings s;
+  s.patternTypeKey = "zarezanStozec";
+  s.printCorrectionX = 1.0123;
+  s.printCorrectionY = 0.9876f;
+  s.lineWidthMultiple = 7;
+  s.pageOrientation = 2;
+  s.holeMode = true;
+  s.tabsOn = true;
+  s.cutTurned = true;
+  s.calibrationMarks = false;
+  s.sheetCornersAtJoints = true;
+  s.sheetCornersAll = false;
+  s.sheetEdgesAtJoints = false;
+  s.sheetEdgesAll = true;
+  s.dataAsCircumferences = true;
+  s.tabLeftSetting = 7.3;
+  s.tabRightSetting = 0;
+  s.tabTopSetting = 100;
+  s.tabBottomSetting = 12.5;
+  s.tabInnerSetting = 0.1;
+  s.marginLeft = 300.51;
+  s.marginRight = 2835;
+  s.marginTop = 0;
+  s.marginBottom = 697.41f;
+  s.branchCircumference = 1570.8;
+  s.branchOffset = -12.25;
+  s.branchSlope = -45;
+  s.branchHoleShiftX = -0.001;
+  s.elbowSegmentCount = 2.6;
+  s.elbowEdgeSegment = 0;
+  s.elbowHoleShiftY = -3.5f;
+  s.reducerSlopeOption = 2;
+  s.reducerStretch = -7;
+  s.truncatedConeHoleUsesTopCut = 1;
+  s.truncatedConeHoleShiftY = 123.4f;
+  s.notchedConeSlopeA = 0.00001;
+  s.notchedConeHoleShiftY = -0.3f;
+  s.branchReducerHoleFrame = false;
+  s.branchReducerHoleShiftY = 12345678.123;
+  return s;
+}
+
+TEST(EncodeSettings, ReadsBackAsTheSameState) {
+  for (const StoredSettings& s : {StoredSettings{}, unusualSettings()}) {
+    auto back = decodeSettings(encodeSettings(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, s);
+  }
+}
+
+TEST(EncodeSettings, NumberForms) {
+  StoredSettings s = unusualSettings();
+  s.branchLength = -0.0;
+  const std::string line = encodeSettings(s);
+  ASSERT_GE(line.size(), 2u);
+  EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+  auto items = splitCommas(line.substr(0, line.size() - 2));
+  ASSERT_EQ(items.size(), 79u);
+  EXPECT_EQ(items[0], "zarezanStozec");
+  EXPECT_EQ(items[2], " 0.9876");    // single precision, 7 digits
+  EXPECT_EQ(items[23], " 697.41");   // single precision, 7 digits
+  EXPECT_EQ(items[24], " 1570.8");
+  EXPECT_EQ(items[26], " 0");        // -0
+  EXPECT_EQ(items[27], "-12.25");
+  EXPECT_EQ(items[28], "-45");
+  EXPECT_EQ(items[33], "-0.001");
+  EXPECT_EQ(items[43], "-3.5");
+  EXPECT_EQ(items[63], " 1e-05");
+  EXPECT_EQ(items[78], " 12345678.123");
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::string& it = items[i];
+    ASSERT_FALSE(it.empty());
+    EXPECT_TRUE(it[0] == ' ' || it[0] == '-') << i << ": " << it;
+    EXPECT_EQ(it.find_first_not_of("0123456789.e+-", 1), std::string::npos) << i << ": " << it;
+  }
+}
+
+TEST(EncodeSettings, NoDecimalCommaWhateverTheMark) {
+  for (char mark : {',', '.'}) {
+    setDecimalMark(mark);
+    StoredSettings s = unusualSettings();
+    s.elbowCircumference = 1234567.5;
+    const std::string line = encodeSettings(s);
+    EXPECT_EQ(splitCommas(line).size(), 79u) << mark;
+    EXPECT_EQ(line.find(",,"), std::string::npos);
+    auto back = decodeSettings(line);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->elbowCircumference, 1234567.5);
+  }
+  setDecimalMark('.');
+}
+
+TEST(EncodeSettings, NonFiniteAndOddKeysStayReadable) {
+  StoredSettings s;
+  s.branchLength = std::numeric_limits<double>::quiet_NaN();
+  s.elbowHoleShiftY = std::numeric_limits<float>::infinity();
+  s.patternTypeKey = " ko,le\r\nno\xC4\x8D ";
+  auto back = decodeSettings(encodeSettings(s));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->branchLength, 0);
+  EXPECT_EQ(back->elbowHoleShiftY, 0);
+  EXPECT_EQ(back->patternTypeKey, "koleno");
+}
+
+// ---- files ----
+
+class SettingsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() /
+           ("durazid-settings-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path file() const { return dir_ / "podatki.DAT"; }
+  fs::path backup() const { return dir_ / "podatki.DAT.bak"; }
+
+  void write(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+  }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  const std::string defaultBytes = std::string(kDefaultSettingsLine) + "\r\n";
+  fs::path dir_;
+};
+
+TEST_F(SettingsFolder, MissingFileGetsTheDefaultLine) {
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::CreatedDefault);
+  EXPECT_FALSE(l.damaged);
+  EXPECT_EQ(l.settings, StoredSettings{});
+  EXPECT_EQ(l.file, file());
+  EXPECT_EQ(read(file()), defaultBytes);
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+  // The next start reads it.
+  EXPECT_EQ(loadSettingsFile(dir_).source, SettingsSource::File);
+}
+
+TEST_F(SettingsFolder, SaveThenLoadGivesTheSameState) {
+  const StoredSettings s = unusualSettings();
+  std::string error;
+  ASSERT_TRUE(saveSettingsFile(dir_, s, &error));
+  EXPECT_EQ(read(file()), encodeSettings(s));
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::File);
+  EXPECT_EQ(l.settings, s);
+  EXPECT_LT(l.settings.notchedConeSlopeB, 0);
+  EXPECT_LT(l.settings.branchOffset, 0);
+
+  // A second save replaces the file whole, however long the old one was.
+  write(file(), std::string(5000, 'x'));
+  ASSERT_TRUE(saveSettingsFile(dir_, StoredSettings{}, &error));
+  EXPECT_EQ(read(file()), encodeSettings(StoredSettings{}));
+}
+
+TEST_F(SettingsFolder, DamagedFileIsBackedUpAndReplaced) {
+  const std::string damaged = defaultWith({{1, "1.5"}, {6, "2"}});
+  write(file(), damaged);
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::ReplacedDamaged);
+  EXPECT_TRUE(l.damaged);
+  EXPECT_TRUE(l.backupWritten);
+  EXPECT_EQ(l.settings, StoredSettings{});  // item 1 is not taken from it
+  EXPECT_EQ(read(backup()), damaged);
+  EXPECT_EQ(read(file()), defaultBytes);
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "podatki.DAT.bak"}));
+}
+
+TEST_F(SettingsFolder, SizeLimit) {
+  // A valid record padded up to the limit is read; one byte more is damaged.
+  std::string atLimit = std::string(kDefaultSettingsLine) + ",";
+  atLimit.resize(kSettingsMaxBytes, '9');
+  write(file(), atLimit);
+  EXPECT_EQ(loadSettingsFile(dir_).source, SettingsSource::File);
+
+  const std::string over = atLimit + "9";
+  write(file(), over);
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::ReplacedDamaged);
+  EXPECT_EQ(read(backup()), over);
+  EXPECT_EQ(read(file()), defaultBytes);
+}
+
+TEST_F(SettingsFolder, NotARegularFileIsLeftAlone) {
+  fs::create_directory(file());
+  write(file() / "inside", "keep");
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::DefaultsInMemory);
+  EXPECT_FALSE(l.problem.empty());
+  EXPECT_EQ(l.settings, StoredSettings{});
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_EQ(read(file() / "inside"), "keep");
+
+  std::string error;
+  EXPECT_FALSE(saveSettingsFile(dir_, StoredSettings{}, &error));
+  EXPECT_EQ(error, file().string());
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+}
+
+TEST_F(SettingsFolder, PipeNeitherHangsNorIsReplaced) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  auto start = std::chrono::steady_clock::now();
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(l.source, SettingsSource::DefaultsInMemory);
+  EXPECT_TRUE(fs::is_fifo(file()));
+  std::string error;
+  EXPECT_FALSE(saveSettingsFile(dir_, StoredSettings{}, &error));
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+}
+
+TEST_F(SettingsFolder, NoBackupPossibleKeepsTheDamagedFile) {
+  const std::string damaged = withItems(40);
+  write(file(), damaged);
+  fs::create_directory(backup());
+  write(backup() / "inside", "x");
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::DefaultsInMemory);
+  EXPECT_TRUE(l.damaged);
+  EXPECT_FALSE(l.backupWritten);
+  EXPECT_EQ(l.settings, StoredSettings{});
+  EXPECT_EQ(read(file()), damaged);
+}
+
+TEST_F(SettingsFolder, UnwritableFolderIsReported) {
+  // A folder that is a regular file cannot hold anything, whatever the user's rights.
+  const fs::path notAFolder = dir_ / "plain";
+  write(notAFolder, "x");
+  SettingsLoad l = loadSettingsFile(notAFolder);
+  EXPECT_EQ(l.source, SettingsSource::DefaultsInMemory);
+  EXPECT_FALSE(l.problem.empty());
+  EXPECT_EQ(l.settings, StoredSettings{});
+
+  std::string error;
+  EXPECT_FALSE(saveSettingsFile(notAFolder, unusualSettings(), &error));
+  EXPECT_EQ(error, (notAFolder / "podatki.DAT").string());
+
+  const fs::path missing = dir_ / "no" / "such";
+  EXPECT_EQ(loadSettingsFile(missing).source, SettingsSource::DefaultsInMemory);
+  EXPECT_FALSE(saveSettingsFile(missing, StoredSettings{}, nullptr));
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(entries(), (std::set<std::string>{"plain"}));
+}
+
+}  // namespace
+}  // namespace durazid
