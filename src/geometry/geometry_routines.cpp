@@ -33,7 +33,7 @@ void computeNormalOffsetPoint(DevelopmentScratch& scratch, std::int16_t side, do
                               double distance) {
   const double dx = nonZero(xNext - xPrev);
   const double dy = nonZero(yNext - yPrev);
-  const double len = std::sqrt(dx * dx + dy * dy);
+  const double len = std::hypot(dx, dy);  // no underflow on tiny chords
   const double ox = distance * dy / len;
   const double oy = -distance * dx / len;
   if (side == 1) {
@@ -52,7 +52,7 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
   const double w = tabInnerSettingMm * kTwipsPerMm;
   const double dy = nonZero(yNext - yPrev);
   const double dx = nonZero(xNext - xPrev);
-  const double len = std::sqrt(dx * dx + dy * dy);
+  const double len = std::hypot(dx, dy);  // no underflow on tiny chords
   double cx = x + w * dy / len;
   double cy = y - w * dx / len;
   if (first == 1) {
@@ -63,11 +63,13 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
   int hi = index + 30;
   if (lo < 40) lo = 40;
   if (hi > 320) hi = 320;
+  if (!(w > 0)) hi = lo - 1;  // no distance is below a width of 0
+  const double w2 = w * w;
   for (int j = lo; j <= hi; ++j) {
     if (j == index) continue;
     const double ex = cx - outline.topEdgeX[j];
     const double ey = cy - outline.topEdgeY[j];
-    if (std::sqrt(ex * ex + ey * ey) < w) {
+    if (ex * ex + ey * ey < w2) {
       cx = scratch.offsetPointX;
       cy = scratch.offsetPointY;
       break;

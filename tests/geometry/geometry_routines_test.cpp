@@ -118,6 +118,20 @@ TEST(NormalOffset, HorizontalChordAndCoincidentNeighbours) {
   EXPECT_NEAR(left.dy, h, 1e-9);
 }
 
+TEST(NormalOffset, TinyChordStaysFinite) {
+  // Squaring components of 1e-301 underflows; the offset must still have its length.
+  for (std::int16_t side : {std::int16_t{0}, std::int16_t{1}}) {
+    const Offset o = offsetOf(side, 0, 1e-301, 3e-301, 0, 0.5e-301, 1e-301, 567);
+    ASSERT_TRUE(std::isfinite(o.dx) && std::isfinite(o.dy));
+    EXPECT_NEAR(std::hypot(o.dx, o.dy), 567, 1e-9);
+  }
+  DevelopmentScratch s;
+  PatternOutline far;
+  far.topEdgeX.fill(1e6);
+  computeInnerTabPoint(s, far, 1, 0, 200, 0, 1e-301, 3e-301, 0, 0.5e-301, 1e-301);
+  EXPECT_NEAR(std::hypot(s.offsetPointX, s.offsetPointY), 56.7, 1e-9);
+}
+
 namespace {
 
 // Chord (0,0) -> (30,40) around (15,20); its right-hand unit normal is (4,-3)/5.
