@@ -1,0 +1,316 @@
+// The print job: which sheets come out, in which order, with what on each page, and
+// what the user is told.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "output/print_fixture.h"
+
+namespace durazid::test {
+namespace {
+
+using Lines = std::vector<Line2>;
+
+// A frame of four lines over a 2 x 2 grid of 10000 x 15000 sheets, so each sheet gets
+// its own two pieces.
+void frameOutline(PrintFixture& f) {
+  PatternOutline& o = f.outline;
+  twoPoint(o.bottomEdgeX, o.bottomEdgeY, 500, 1000, 19500, 1000);
+  twoPoint(o.topEdgeX, o.topEdgeY, 500, 29000, 19500, 29000);
+  twoPoint(o.lineSeamLeftX, o.lineSeamLeftY, 500, 1000, 500, 29000);
+  twoPoint(o.lineSeamRightX, o.lineSeamRightY, 19500, 1000, 19500, 29000);
+}
+
+// The frame's pieces on the sheet in row r, column c, in sheet coordinates.
+Lines framePieces(int row, int column) {
+  if (row == 1 && column == 1) return {{500, 14000, 10000, 14000}, {500, 14000, 500, 0}};
+  if (row == 2 && column == 1) return {{500, 1000, 10000, 1000}, {500, 15000, 500, 1000}};
+  if (row == 1 && column == 2) return {{0, 14000, 9500, 14000}, {9500, 14000, 9500, 0}};
+  return {{0, 1000, 9500, 1000}, {9500, 15000, 9500, 1000}};
+}
+
+Lines shifted(Lines lines, double mx, double my) {
+  for (auto& l : lines) l = {l.x1 + mx, l.y1 + my, l.x2 + mx, l.y2 + my};
+  return lines;
+}
+
+// The sheet number (0 if none) whose frame pieces are exactly the page's lines.
+int sheetOfPage(const PrintFixture& f, const RecordedPage& page) {
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 2; ++c)
+      if (lineSet(page) == lineSet(shifted(framePieces(r, c), f.mx(), f.my())))
+        return printSheetNumber(f.layout, r, c);
+  return 0;
+}
+
+std::vector<int> printedSheets(const PrintFixture& f) {
+  std::vector<int> out;
+  for (const auto& page : f.printer.pages()) out.push_back(sheetOfPage(f, page));
+  return out;
+}
+
+struct GridCase {
+  const char* name;
+  int orientation;
+  std::vector<std::pair<int, int>> order;  // (row, column) of each page
+};
+
+class GridOrder : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(GridOrder, EachPageHoldsItsSheetInSheetOrder) {
+  const GridCase& g = GetParam();
+  PrintFixture f(2, 2, g.orientation);
+  frameOutline(f);
+  f.settings.patternTypeKey = "koleno";
+  f.facts.boxTexts = {{"d2", "200,0"}, {"l2", "150,0"}, {"gama2", "30,0"}, {"dx2", "0,0"}};
+
+  const PrintResult r = f.print();
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.sheetsPrinted, 4);
+  EXPECT_EQ(f.printer.calls().front(), "setOrientation " + std::to_string(g.orientation));
+  ASSERT_EQ(f.printer.pages().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto [row, column] = g.order[i];
+    const RecordedPage& page = f.printer.pages()[i];
+    EXPECT_EQ(lineSet(page), lineSet(shifted(framePieces(row, column), f.mx(), f.my())))
+        << "page " << i + 1;
+    EXPECT_EQ(page.linesOutside(f.mx(), f.my(), f.mx() + 10000, f.my() + 15000), 0);
+    // The DATA block, in its default place, is on the bottom-left sheet only.
+    const auto texts = page.texts();
+    if (row == 1 && column == 1) {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.front().text, "KOLENO");
+      EXPECT_DOUBLE_EQ(texts.front().x1, f.mx());
+      EXPECT_DOUBLE_EQ(texts.front().y1, f.my() + 15000 - 2300);
+    } else {
+      EXPECT_TRUE(texts.empty()) << "page " << i + 1;
+    }
+  }
+  EXPECT_EQ(f.printer.documentsEnded(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, GridOrder,
+    ::testing::Values(GridCase{"portrait", 1, {{2, 1}, {1, 1}, {2, 2}, {1, 2}}},
+                      GridCase{"landscape", 2, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridOrder, AnyOrientationOtherThanOneIsLandscape) {
+  PrintFixture f(2, 2, 7);
+  frameOutline(f);
+  f.print();
+  EXPECT_EQ(f.printer.calls().front(), "setOrientation 2");
+  EXPECT_EQ(printedSheets(f), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(lineSet(f.printer.pages()[0]), lineSet(shifted(framePieces(1, 1), 200, 300)));
+}
+
+struct PageListCase {
+  const char* list;
+  std::vector<int> sheets;  // pages in print order (2 x 2 portrait grid)
+  std::string message;      // "" when accepted
+  bool clearBox = false;
+};
+
+class PageList : public ::testing::TestWithParam<PageListCase> {};
+
+TEST_P(PageList, SelectsOrRefuses) {
+  const PageListCase& c = GetParam();
+  PrintFixture f(2, 2, 1);
+  frameOutline(f);
+  f.facts.pageList = c.list;
+  const PrintResult r = f.print();
+  EXPECT_EQ(printedSheets(f), c.sheets);
+  EXPECT_EQ(r.clearPageList, c.clearBox);
+  if (c.message.empty()) {
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.sheetsPrinted, static_cast<int>(c.sheets.size()));
+  } else {
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(f.printer.calls().empty()) << "a refused list touches no printer";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PageList,
+    ::testing::Values(PageListCase{"", {1, 2, 3, 4}, ""},
+                      PageListCase{"   ", {1, 2, 3, 4}, "", true},
+                      PageListCase{"0", {1, 2, 3, 4}, "", true},
+                      PageListCase{" 0.0 ", {1, 2, 3, 4}, "", true},
+                      PageListCase{"3,1", {1, 3}, ""},
+                      PageListCase{"1,1", {1}, ""},
+                      PageListCase{" 4 ", {4}, ""},
+                      PageListCase{"2-4", {2}, ""},
+                      PageListCase{"2.5", {2}, ""},
+                      PageListCase{"3.5", {4}, ""},
+                      PageListCase{"2.6", {3}, ""},
+                      PageListCase{"abc", {}, "Neveljaven seznam strani: abc"},
+                      PageListCase{",3", {}, "Neveljaven seznam strani: ,3"},
+                      PageListCase{"0,2", {}, "Neveljaven seznam strani: 0,2"},
+                      PageListCase{"0.5", {}, "Lista 0 ni; listov je 4."},
+                      PageListCase{"5", {}, "Lista 5 ni; listov je 4."},
+                      PageListCase{"1,40000", {}, "Lista 40000 ni; listov je 4."},
+                      PageListCase{"2,-1", {}, "Lista -1 ni; listov je 4."},
+                      PageListCase{"1,,3", {}, "Lista 0 ni; listov je 4."},
+                      PageListCase{"1,9e999", {}, "Lista 9e999 ni; listov je 4."}));
+
+TEST(PageListReading, ReadsTheLeadingNumberOfEachItem) {
+  struct Case {
+    const char* list;
+    std::vector<int> sheets;
+  };
+  const Case cases[] = {{"1 2", {12}}, {"1e1", {10}}, {"+3", {3}},     {"2\t0", {20}},
+                        {"7x,5", {5, 7}}, {"1.5e1", {15}}, {"16.5", {16}}, {"17.5", {18}}};
+  for (const auto& c : cases) {
+    const PageSelection s = parsePageList(c.list, 20);
+    EXPECT_TRUE(s.valid) << c.list << ": " << s.message;
+    EXPECT_FALSE(s.all) << c.list;
+    EXPECT_EQ(s.sheets, c.sheets) << c.list;
+  }
+}
+
+TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
+  PrintFixture f(1, 5, 1);
+  f.settings.options.sheetEdges = SheetMarks::All;  // every sheet has something on it
+  f.printer.failAtPage(3);
+  const PrintResult r = f.print();
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.sheetsPrinted, 2);
+  EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: 2.");
+  EXPECT_EQ(f.printer.pages().size(), 2u);
+  EXPECT_EQ(f.printer.documentsEnded(), 1) << "the pages done so far are delivered";
+  EXPECT_EQ(r.outputFile, "");
+
+  // The next job starts clean.
+  f.printer.failAtPage(0);
+  const PrintResult again = f.print();
+  EXPECT_FALSE(again.failed) << again.message;
+  EXPECT_EQ(again.sheetsPrinted, 5);
+}
+
+TEST(PrintFailure, OnTheCalibrationMarksNoSheetCounts) {
+  PrintFixture f(1, 2, 1);
+  frameOutline(f);
+  f.settings.options.calibrationMarks = true;
+  f.printer.failAtDrawing(1);
+  const PrintResult r = f.print();
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: 0.");
+}
+
+TEST(PrintJobResult, NamesTheFileTheJobWentTo) {
+  PrintFixture f(2, 2, 1);
+  frameOutline(f);
+  f.printer.setOutputPath("/work/out/kvorela.pdf");
+  const PrintResult r = f.print();
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.outputFile, "/work/out/kvorela.pdf");
+  EXPECT_EQ(r.message, "Kvorela je shranjena v datoteko: /work/out/kvorela.pdf");
+}
+
+TEST(PrintJobResult, SheetsWithNothingOnThemGiveNoPages) {
+  PrintFixture f(2, 2, 1);
+  f.printer.setOutputPath("/work/out/kvorela.pdf");
+  const PrintResult r = f.print();  // empty outline, no marks, no calibration
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.sheetsPrinted, 0);
+  EXPECT_TRUE(f.printer.pages().empty());
+  EXPECT_EQ(f.printer.documentsEnded(), 0);
+  EXPECT_EQ(r.message, "");
+
+  // One empty sheet between two full ones leaves no blank page either.
+  PrintFixture g(2, 2, 1);
+  twoPoint(g.outline.bottomEdgeX, g.outline.bottomEdgeY, 500, 1000, 19500, 1000);  // row 1 only
+  g.print();
+  EXPECT_EQ(g.printer.pages().size(), 2u);
+}
+
+TEST(PrintJobResult, RefusesSheetsSmallerThanTheDataBox) {
+  for (auto [w, h] : {std::pair{3299.0, 15000.0}, std::pair{10000.0, 2299.0}, std::pair{0.0, 0.0}}) {
+    PrintFixture f(1, 1, 1);
+    frameOutline(f);
+    f.layout.sheetWidth = w;
+    f.layout.sheetHeight = h;
+    const PrintResult r = f.print();
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.message, "Nenatisljivo področje je preveliko za izbrani papir.");
+    EXPECT_TRUE(f.printer.calls().empty());
+  }
+}
+
+TEST(PrintJobResult, RefusesAGridBeyondTheSheetLimit) {
+  PrintFixture f(101, 100, 1);
+  const PrintResult r = f.print();
+  EXPECT_TRUE(r.failed);
+  EXPECT_FALSE(r.message.empty());
+  EXPECT_TRUE(f.printer.calls().empty());
+}
+
+TEST(LineWidth, HoldsForEveryLineOfTheJob) {
+  PrintFixture f(2, 2, 1);
+  frameOutline(f);
+  f.settings.print.lineWidthMultiple = 3;
+  f.settings.options.calibrationMarks = true;
+  f.settings.options.sheetCorners = SheetMarks::All;
+  f.facts.patternType = PatternType::Elbow;
+  straight(f.outline.lineMark1X, f.outline.lineMark1Y, 2000, 1000, 2000, 4000);
+  f.print();
+  ASSERT_EQ(f.printer.pages().size(), 4u);
+  int lines = 0;
+  for (const auto& page : f.printer.pages())
+    for (const auto& op : page.lines()) {
+      EXPECT_EQ(op.lineWidth, 3);
+      ++lines;
+    }
+  EXPECT_GT(lines, 4 * 8 + 8);  // corner arms on every sheet plus the calibration strokes
+}
+
+struct MarkRuleCase {
+  PatternType type;
+  bool hole;
+  double rotation;
+  bool shown;
+};
+
+class MarkLines : public ::testing::TestWithParam<MarkRuleCase> {};
+
+TEST_P(MarkLines, AreDashedUnderTheMarkRule) {
+  const MarkRuleCase& c = GetParam();
+  PrintFixture f(1, 1, 1);
+  f.facts = {c.type, c.hole, c.rotation, {}, ""};
+  straight(f.outline.lineMark1X, f.outline.lineMark1Y, 2000, 1000, 2000, 4000);
+  straight(f.outline.lineMark2X, f.outline.lineMark2Y, 3000, 1000, 3000, 4000);
+  f.print();
+  if (!c.shown) {
+    EXPECT_TRUE(f.printer.pages().empty());
+    return;
+  }
+  ASSERT_EQ(f.printer.pages().size(), 1u);
+  const RecordedPage& page = f.printer.pages()[0];
+  EXPECT_EQ(page.lines().size(), 32u);
+  // Segment k runs from height 1000 + 100k to 1000 + 100(k + 1): on paper y = 15200 - height.
+  for (double x : {2100.0, 3100.0})
+    for (int k = 0; k < 30; ++k) {
+      const bool visible = k == 0 || k % 2 == 1;
+      EXPECT_EQ(page.hasLine(x, 14200 - 100 * k, x, 14100 - 100 * k, 0.01), visible)
+          << "x " << x << " segment " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, MarkLines,
+    ::testing::Values(MarkRuleCase{PatternType::NotchedCone, false, 0, true},
+                      MarkRuleCase{PatternType::NotchedCone, true, 0, true},
+                      MarkRuleCase{PatternType::TruncatedCone, false, 45, true},
+                      MarkRuleCase{PatternType::TruncatedCone, false, 0, false},
+                      MarkRuleCase{PatternType::TruncatedCone, true, 45, false},
+                      MarkRuleCase{PatternType::Elbow, false, 0, true},
+                      MarkRuleCase{PatternType::Elbow, true, 0, false},
+                      MarkRuleCase{PatternType::Branch, false, 45, false},
+                      MarkRuleCase{PatternType::Reducer, false, 45, false},
+                      MarkRuleCase{PatternType::BranchReducer, false, 0, false}));
+
+}  // namespace
+}  // namespace durazid::test
