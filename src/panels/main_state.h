@@ -20,6 +20,9 @@ struct MainState {
   TruncatedConeParameters truncatedCone;
   BranchReducerParameters branchReducer;
   NotchedConeParameters notchedCone;
+  // The reducer option read from the settings file (1 `Option31`, 2 `Option32`,
+  // else `Option33`); start-up selects the option from it.
+  int reducerSlopeOption = 3;
 
   RefreshFlags flags;
   ViewColors colors;
