@@ -1,0 +1,31 @@
+#pragma once
+// "Tiskalnik": the system print dialog on the application's printer; the choice is
+// kept in "tiskalnik.DAT" of the working folder for the next start.
+
+#include <string>
+
+#include "platform/qt/qt_printer.h"
+#include "platform/services.h"
+
+class QWidget;
+
+namespace durazid::platform::qt {
+
+class QtPrinterSetup : public PrinterSetup {
+ public:
+  explicit QtPrinterSetup(QtPrinter& printer, QWidget* parent = nullptr);
+
+  // True when the user confirmed and the choice was stored; false on cancel or when
+  // the file could not be written (failure() then says why).
+  bool run() override;
+  // Stores the printer's present choice; used by run() after the dialog.
+  bool store();
+  std::string failure() const { return failure_; }
+
+ private:
+  QtPrinter& printer_;
+  QWidget* parent_;
+  std::string failure_;
+};
+
+}  // namespace durazid::platform::qt

@@ -1,0 +1,80 @@
+// "Tiskalnik": the dialog's choice reaches "tiskalnik.DAT" and the next start.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/qt/qt_printer_setup.h"
+
+namespace durazid::platform::qt {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Closes the modal dialog as soon as it shows.
+void closeDialogSoon(bool accept) {
+  QTimer::singleShot(0, [accept] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      accept ? dialog->accept() : dialog->reject();
+  });
+}
+
+TEST(PrinterSetup, ConfirmedChoiceIsStoredAndAppliedAtTheNextStart) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("izpis.pdf");
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=" + out.toUtf8() + "\npaper=A4\n");
+  QtPrinter printer(dir.path().toStdString());
+  printer.qprinter().setPageSize(QPageSize(QPageSize::A3));  // as if chosen in the dialog
+
+  QtPrinterSetup setup(printer);
+  closeDialogSoon(true);
+  ASSERT_TRUE(setup.run()) << setup.failure();
+  EXPECT_EQ(setup.failure(), "");
+
+  const auto stored = readPrinterChoice(printerChoicePath(dir.path().toStdString()));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->printer, "");
+  EXPECT_EQ(stored->output, out.toStdString());
+  EXPECT_EQ(stored->paper, "A3");
+
+  QtPrinter next(dir.path().toStdString());
+  next.setOrientation(1);
+  EXPECT_NEAR(next.printableWidth(), 297 * 56.7, 0.5);
+  EXPECT_EQ(next.currentChoice(), *stored);
+}
+
+TEST(PrinterSetup, CancelStoresNothing) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\npaper=A5\n");
+  QtPrinter printer(dir.path().toStdString());
+  printer.qprinter().setPageSize(QPageSize(QPageSize::A3));
+  QtPrinterSetup setup(printer);
+  closeDialogSoon(false);
+  EXPECT_FALSE(setup.run());
+  EXPECT_EQ(setup.failure(), "");
+  EXPECT_EQ(readPrinterChoice(printerChoicePath(dir.path().toStdString()))->paper, "A5");
+}
+
+TEST(PrinterSetup, WriteFailureIsReported) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("gone");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  writeFile(folder + "/tiskalnik.DAT", "printer=\n");
+  QtPrinter printer(folder.toStdString());
+  ASSERT_TRUE(QDir(folder).removeRecursively());  // the working folder disappears
+
+  QtPrinterSetup setup(printer);
+  EXPECT_FALSE(setup.store());
+  EXPECT_NE(setup.failure().find("tiskalnik.DAT"), std::string::npos) << setup.failure();
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt
