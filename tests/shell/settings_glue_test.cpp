@@ -8,6 +8,8 @@
 
 #include "model/numbers.h"
 #include "model/settings_file.h"
+#include "panels/panel_controls.h"
+#include "shell/main_window_form.h"
 
 namespace durazid {
 namespace {
@@ -287,6 +289,38 @@ TEST_F(SettingsGlue, WholeStateSurvivesARestart) {
   EXPECT_DOUBLE_EQ(settings2.print.marginTop, 0);
   EXPECT_DOUBLE_EQ(state2.branch.branchMainCircumference, 1000);
   EXPECT_DOUBLE_EQ(state2.notchedCone.notchedConeSlopeA, 12.5);
+}
+
+// The main window's own table: every control the settings touch is there, of the
+// kind the fixture above assumes, and a whole start-up and exit runs over it.
+TEST(SettingsGlueOnMainWindow, UsesTheRealControls) {
+  Form form("durazid", "Durazid - CAD", kMainWindowWidth, kMainWindowHeight);
+  addShellControls(form);
+  addPanelControls(form);
+  for (const auto& name : kBoxes) {
+    ASSERT_TRUE(form.has(name)) << name;
+    EXPECT_EQ(form.spec(name).kind, ControlKind::TextBox) << name;
+  }
+  for (const auto& name : kCheckBoxes) {
+    ASSERT_TRUE(form.has(name)) << name;
+    EXPECT_EQ(form.spec(name).kind, ControlKind::CheckBox) << name;
+  }
+  for (const char* name : {"Option31", "Option32", "Option33"}) {
+    ASSERT_TRUE(form.has(name)) << name;
+    EXPECT_EQ(form.spec(name).kind, ControlKind::OptionButton) << name;
+  }
+
+  setDecimalMark(',');
+  MainState state;
+  ProgramSettings settings;
+  auto s = decodeSettings(kDefaultSettingsLine);
+  ASSERT_TRUE(s);
+  applyStoredSettings(*s, state, settings, form);
+  EXPECT_EQ(form.text("o2"), "500,0");
+  StoredSettings collected = collectStoredSettings(state, settings, form);
+  collected.pageOrientation = s->pageOrientation;
+  EXPECT_EQ(collected, *s);
+  setDecimalMark('.');
 }
 
 }  // namespace
