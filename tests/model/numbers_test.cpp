@@ -86,7 +86,7 @@ TEST(ParseDecimalComma, LongTextsStayFinite) {
   EXPECT_EQ(parseDecimalComma(t), DBL_MAX);
 }
 
-TEST(ParseDecimalComma, DoesNotDependOnCLocaleMark) {
+TEST(ParseDecimalComma, FormatterMarkDoesNotChangeReading) {
   // The formatter's mark must not leak into reading.
   setDecimalMark(',');
   std::string a = "2.5";
