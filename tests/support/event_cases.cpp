@@ -332,6 +332,8 @@ const std::vector<EventCase>& eventCases() {
   return cases;
 }
 
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 std::unique_ptr<Form> makeCaseForm(const EventCase& c, std::vector<std::string>& trace) {
   auto form = std::make_unique<Form>("test", "Preizkus", 4500, 3600);
   for (const ControlSpec& s : c.controls) form->add(s);

@@ -5,6 +5,7 @@
 // by real input, so both keep the same rules.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,8 @@ struct EventCase {
 };
 
 const std::vector<EventCase>& eventCases();
+// gtest prints a case by its name.
+void PrintTo(const EventCase& c, std::ostream* os);
 
 // The case's form with a recording handler on every control: change (text boxes),
 // key-up (text boxes and the listed check boxes), click (option buttons, check boxes,

@@ -1,0 +1,623 @@
+#include "platform/qt/form_view.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QValidator>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+
+namespace durazid::platform::qt {
+
+namespace {
+
+QColor toQColor(Rgb rgb) {
+  return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>(rgb & 0xFF));
+}
+
+QString toQString(const std::string& s) { return QString::fromStdString(s); }
+
+// A label shows "&&" as "&" and takes a lone "&" as a mnemonic mark, not as text.
+QString labelText(const std::string& caption) {
+  const QString in = toQString(caption);
+  QString out;
+  out.reserve(in.size());
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    if (in[i] == u'&') {
+      if (i + 1 < in.size() && in[i + 1] == u'&') {
+        out += u'&';
+        ++i;
+      }
+      continue;
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+Qt::Alignment toQtAlign(Align a) {
+  switch (a) {
+    case Align::Right:
+      return Qt::AlignRight;
+    case Align::Center:
+      return Qt::AlignHCenter;
+    case Align::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+// The main window and dialogs: fixed size, Enter and Esc for the default and cancel
+// buttons, the close button handed to the form.
+class FormWindow : public QWidget {
+ public:
+  FormWindow(FormView& view, QWidget* parent, Qt::WindowFlags flags)
+      : QWidget(parent, flags), view_(view) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();  // the form decides; its close handler hides or ends
+    view_.userCloseButton();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        view_.userEnterKey();
+        return;
+      case Qt::Key_Escape:
+        view_.userEscapeKey();
+        return;
+      default:
+        QWidget::keyPressEvent(e);
+    }
+  }
+
+ private:
+  FormView& view_;
+};
+
+// Qt never changes a button's state on its own: the click reaches the Form, which sets
+// the state by its rules and the view mirrors it. `source_` tells the Form how the user
+// toggled: it is Mouse only while the base class handles a mouse release.
+template <class Base>
+class ToggleWidget : public Base {
+ public:
+  ToggleWidget(FormView& view, std::string name, QWidget* parent)
+      : Base(parent), view_(view), name_(std::move(name)) {
+    this->setAutoExclusive(false);
+  }
+
+ protected:
+  void nextCheckState() override { view_.userToggled(name_, source_); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    source_ = Input::Mouse;
+    Base::mouseReleaseEvent(e);
+    source_ = Input::Keyboard;
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (isOption() && !e->modifiers()) {
+      switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+          view_.userArrow(name_, false);
+          return;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+          view_.userArrow(name_, true);
+          return;
+        default:
+          break;
+      }
+    }
+    Base::keyPressEvent(e);
+  }
+
+ private:
+  static constexpr bool isOption() { return std::is_same_v<Base, QRadioButton>; }
+  FormView& view_;
+  std::string name_;
+  Input source_ = Input::Keyboard;
+};
+
+using OptionWidget = ToggleWidget<QRadioButton>;
+using CheckWidget = ToggleWidget<QCheckBox>;
+
+// The typing limit of a text box, by the Form's own rule. Texts set from code do not
+// pass through a validator, so they are never cut.
+class LengthLimit : public QValidator {
+ public:
+  LengthLimit(Form& form, std::string name, QObject* parent)
+      : QValidator(parent), form_(form), name_(std::move(name)) {}
+  State validate(QString& input, int& pos) const override {
+    const spec_t& s = form_.spec(name_);
+    if (s.maxLength > 0) {
+      const std::string kept = Form::limitTyped(s.text, input.toStdString(), s.maxLength);
+      if (kept.size() != static_cast<std::size_t>(input.toUtf8().size())) {
+        input = toQString(kept);
+        pos = std::min(pos, static_cast<int>(input.size()));
+      }
+    }
+    return Acceptable;
+  }
+
+ private:
+  using spec_t = ControlSpec;
+  Form& form_;
+  std::string name_;
+};
+
+// A rectangle shape: a border in its fore colour, filled with its back colour if it
+// has one. It takes no mouse input.
+class ShapeWidget : public QWidget {
+ public:
+  explicit ShapeWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setColors(QColor border, std::optional<QColor> fill) {
+    border_ = border;
+    fill_ = fill;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (fill_) p.fillRect(rect(), *fill_);
+    p.setPen(border_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  QColor border_ = Qt::black;
+  std::optional<QColor> fill_;
+};
+
+}  // namespace
+
+class FormView::BoxWatch : public PictureBoxObserver {
+ public:
+  BoxWatch(FormView& view, std::string name, PictureBox* box)
+      : view_(view), name_(std::move(name)), box_(box) {
+    box_->addObserver(this);
+  }
+  ~BoxWatch() override { box_->removeObserver(this); }
+  void pictureChanged() override { view_.placePictureChildren(name_); }
+
+ private:
+  FormView& view_;
+  std::string name_;
+  PictureBox* box_;
+};
+
+FormView::FormView(Form& form, QWidget* parent) : form_(form), parent_(parent) {}
+
+FormView::~FormView() {
+  form_.removeObserver(this);
+  if (built_) {
+    form_.setModalRunner(nullptr);
+    form_.setHideRunner(nullptr);
+  }
+  watches_.clear();
+  if (modalLoop_) modalLoop_->quit();
+  delete window_.data();
+}
+
+void FormView::attachPictureBox(const std::string& name, PictureBox* box,
+                                PictureWidgetFactory makeWidget) {
+  if (!form_.has(name)) throw std::out_of_range("form " + form_.name() + " has no control " + name);
+  if (built_) throw std::logic_error("picture box " + name + " attached after build");
+  pictures_[name] = {box, std::move(makeWidget)};
+}
+
+int FormView::toPixels(double twips) {
+  if (!std::isfinite(twips)) return 0;
+  const double px = std::round(twips / kTwipsPerPixel);
+  constexpr double limit = 1 << 24;  // far beyond any screen; keeps the cast defined
+  return static_cast<int>(std::clamp(px, -limit, limit));
+}
+
+QFont FormView::toQFont(const Font& font) {
+  const QString name = toQString(font.name).trimmed();
+  QFont f;
+  if (name.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0) {
+    f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  } else if (name.startsWith(u"arial", Qt::CaseInsensitive)) {
+    f = QFont(QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))
+                  ? QStringLiteral("Liberation Sans")
+                  : QStringLiteral("DejaVu Sans"));
+  } else {
+    f = QFont(name);
+  }
+  if (std::isfinite(font.size) && font.size > 0) f.setPointSizeF(font.size);
+  f.setBold(font.bold);
+  return f;
+}
+
+QWidget* FormView::widget(const std::string& controlName) const {
+  auto it = widgets_.find(controlName);
+  if (it == widgets_.end()) {
+    if (!form_.has(controlName))
+      throw std::out_of_range("form " + form_.name() + " has no control " + controlName);
+    return nullptr;  // not built yet
+  }
+  return it->second;
+}
+
+void FormView::build() {
+  if (built_) return;
+  built_ = true;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+  if (parent_) flags |= Qt::Dialog;
+  else flags |= Qt::WindowMinimizeButtonHint;
+  window_ = new FormWindow(*this, parent_, flags);
+  window_->setFont(toQFont(Font{}));
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize size = screen->geometry().size();
+    form_.setScreenSize(static_cast<int>(size.width() * kTwipsPerPixel),
+                        static_cast<int>(size.height() * kTwipsPerPixel));
+  }
+
+  QWidget* previous = nullptr;
+  for (const std::string& name : form_.order()) {
+    const ControlSpec& spec = form_.spec(name);
+    QWidget* w = createWidget(spec, containerWidget(spec.container));
+    w->setObjectName(toQString(name));
+    widgets_[name] = w;
+    applyAll(name);
+    if (w->focusPolicy() & Qt::TabFocus) {
+      if (previous) QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+  for (auto& [name, attachment] : pictures_) {
+    if (!attachment.box) continue;
+    watches_.push_back(std::make_unique<BoxWatch>(*this, name, attachment.box));
+    placePictureChildren(name);
+  }
+  applyForm();
+  form_.addObserver(this);
+  form_.setModalRunner([this](Form&) { runModal(); });
+  form_.setHideRunner([this](Form&) { hideWindow(); });
+}
+
+QWidget* FormView::containerWidget(const std::string& container) const {
+  if (container.empty()) return window_;
+  auto it = widgets_.find(container);
+  return it == widgets_.end() ? window_.data() : it->second.data();
+}
+
+QWidget* FormView::createWidget(const ControlSpec& spec, QWidget* parent) {
+  const std::string& name = spec.name;
+  switch (spec.kind) {
+    case ControlKind::Frame:
+      return new QGroupBox(parent);
+    case ControlKind::Label: {
+      auto* l = new QLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      l->setWordWrap(true);
+      return l;
+    }
+    case ControlKind::TextBox: {
+      auto* e = new QLineEdit(parent);
+      e->setValidator(new LengthLimit(form_, name, e));
+      QObject::connect(e, &QLineEdit::textEdited, e,
+                       [this, name](const QString& text) { userEdited(name, text); });
+      return e;
+    }
+    case ControlKind::OptionButton:
+      return new OptionWidget(*this, name, parent);
+    case ControlKind::CheckBox:
+      return new CheckWidget(*this, name, parent);
+    case ControlKind::CommandButton: {
+      auto* b = new QPushButton(parent);
+      b->setAutoDefault(false);
+      QObject::connect(b, &QPushButton::clicked, b, [this, name] { userPressed(name); });
+      return b;
+    }
+    case ControlKind::PictureBox: {
+      auto it = pictures_.find(name);
+      if (it != pictures_.end() && it->second.box && it->second.makeWidget) {
+        if (QWidget* w = it->second.makeWidget(*it->second.box, parent)) {
+          w->setParent(parent);
+          return w;
+        }
+      }
+      return new QWidget(parent);  // no preview attached: a plain surface
+    }
+    case ControlKind::Shape:
+      return new ShapeWidget(parent);
+  }
+  return new QWidget(parent);
+}
+
+void FormView::applyAll(const std::string& name) {
+  applyFont(name);
+  applyColors(name);
+  applyText(name);
+  applyChecked(name);
+  applyEnabled(name);
+  applyPlace(name);
+  QWidget* w = widgets_.at(name);
+  w->setVisible(form_.spec(name).visible);
+}
+
+void FormView::applyText(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  const QSignalBlocker block(w);
+  switch (s.kind) {
+    case ControlKind::Frame: {
+      auto* g = static_cast<QGroupBox*>(w);
+      g->setTitle(toQString(s.text));
+      break;
+    }
+    case ControlKind::Label:
+      static_cast<QLabel*>(w)->setText(labelText(s.text));
+      break;
+    case ControlKind::TextBox: {
+      auto* e = static_cast<QLineEdit*>(w);
+      const QString text = toQString(s.text);
+      if (e->text() != text) e->setText(text);  // only when it differs: keeps undo
+      break;
+    }
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+    case ControlKind::CommandButton:
+      static_cast<QAbstractButton*>(w)->setText(toQString(s.text));
+      break;
+    default:
+      break;
+  }
+}
+
+void FormView::applyChecked(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  if (s.kind != ControlKind::OptionButton && s.kind != ControlKind::CheckBox) return;
+  auto* b = static_cast<QAbstractButton*>(w);
+  const QSignalBlocker block(b);
+  b->setCheckable(true);
+  if (b->isChecked() != s.checked) b->setChecked(s.checked);
+}
+
+void FormView::applyEnabled(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  w->setEnabled(s.enabled);
+  // A disabled label lets the mouse through to what lies under it.
+  if (s.kind == ControlKind::Label) w->setAttribute(Qt::WA_TransparentForMouseEvents, !s.enabled);
+}
+
+void FormView::applyPlace(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  const Rect& r = s.place;
+  double left = r.left, top = r.top, right = double(r.left) + r.width,
+         bottom = double(r.top) + r.height;
+  if (s.userScalePlace) {
+    // The top-left corner goes through the box's scale; the size keeps its extent in
+    // twips and runs right and down, whichever way the scale's axes point.
+    auto it = pictures_.find(s.container);
+    if (it != pictures_.end() && it->second.box) {
+      const PictureBox& box = *it->second.box;
+      left = box.toTwipsX(r.left);
+      top = box.toTwipsY(r.top);
+      right = left + std::abs(box.toTwipsX(double(r.left) + r.width) - left);
+      bottom = top + std::abs(box.toTwipsY(double(r.top) + r.height) - top);
+    }
+  }
+  const int x = toPixels(left), y = toPixels(top);
+  w->setGeometry(x, y, std::max(0, toPixels(right) - x), std::max(0, toPixels(bottom) - y));
+}
+
+void FormView::applyFont(const std::string& name) {
+  const ControlSpec& s = form_.spec(name);
+  Font f = s.font;
+  if (s.kind == ControlKind::Frame && s.boldCaption) f.bold = true;
+  widgets_.at(name)->setFont(toQFont(f));
+}
+
+void FormView::applyColors(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  if (s.kind == ControlKind::Shape) {
+    static_cast<ShapeWidget*>(w)->setColors(
+        s.foreColor ? toQColor(*s.foreColor) : QColor(Qt::black),
+        s.backColor ? std::optional<QColor>(toQColor(*s.backColor)) : std::nullopt);
+    return;
+  }
+  QPalette pal = w->palette();
+  QPalette::ColorRole fore = QPalette::WindowText, back = QPalette::Window;
+  switch (s.kind) {
+    case ControlKind::TextBox:
+      fore = QPalette::Text;
+      back = QPalette::Base;
+      break;
+    case ControlKind::CommandButton:
+      fore = QPalette::ButtonText;
+      back = QPalette::Button;
+      break;
+    default:
+      break;
+  }
+  // The colour a table names is shown whatever the state (a disabled red label stays red).
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    if (s.foreColor) pal.setColor(g, fore, toQColor(*s.foreColor));
+    if (s.backColor) pal.setColor(g, back, toQColor(*s.backColor));
+  }
+  w->setPalette(pal);
+  const bool fill = s.backColor && !s.transparent && s.kind != ControlKind::TextBox &&
+                    s.kind != ControlKind::CommandButton;
+  w->setAutoFillBackground(fill);
+  if (s.kind == ControlKind::Label) static_cast<QLabel*>(w)->setAlignment(toQtAlign(s.align) | Qt::AlignTop);
+  if (s.kind == ControlKind::TextBox)
+    static_cast<QLineEdit*>(w)->setAlignment(toQtAlign(s.align) | Qt::AlignVCenter);
+}
+
+void FormView::placePictureChildren(const std::string& boxName) {
+  for (const std::string& name : form_.order()) {
+    const ControlSpec& s = form_.spec(name);
+    if (s.container == boxName && s.userScalePlace && widgets_.count(name)) applyPlace(name);
+  }
+}
+
+void FormView::applyForm() {
+  if (!window_) return;
+  window_->setWindowTitle(toQString(form_.caption()));
+  window_->setFixedSize(std::max(1, toPixels(form_.width())), std::max(1, toPixels(form_.height())));
+  window_->move(toPixels(form_.left()), toPixels(form_.top()));
+  if (form_.backColor()) {
+    QPalette pal = window_->palette();
+    pal.setColor(QPalette::Window, toQColor(*form_.backColor()));
+    window_->setPalette(pal);
+    window_->setAutoFillBackground(true);
+  }
+}
+
+void FormView::controlChanged(const std::string& name, Property what) {
+  if (!widgets_.count(name) || !widgets_.at(name)) return;
+  switch (what) {
+    case Property::Text:
+      applyText(name);
+      break;
+    case Property::Checked:
+      applyChecked(name);
+      break;
+    case Property::Visible:
+      widgets_.at(name)->setVisible(form_.spec(name).visible);
+      break;
+    case Property::Enabled:
+      applyEnabled(name);
+      break;
+    case Property::Place:
+      applyPlace(name);
+      break;
+    case Property::Font:
+      applyFont(name);
+      break;
+    case Property::ForeColor:
+    case Property::BackColor:
+      applyColors(name);
+      break;
+  }
+}
+
+void FormView::formChanged() { applyForm(); }
+
+void FormView::show() {
+  if (!window_) build();
+  applyForm();
+  window_->show();
+}
+
+// Shows the window modally and returns once the Form hides it.
+void FormView::runModal() {
+  if (!window_) return;
+  applyForm();
+  if (modalLoop_) {  // already up: bring it forward
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
+  window_->setWindowModality(Qt::ApplicationModal);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  if (form_.shown()) loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+}
+
+void FormView::hideWindow() {
+  if (window_) window_->hide();
+  if (modalLoop_) modalLoop_->quit();
+}
+
+// Qt must not see an exception from a handler: it would end the program.
+void FormView::guarded(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    qCritical("durazid: form %s: handler failed: %s", form_.name().c_str(), e.what());
+  } catch (...) {
+    qCritical("durazid: form %s: handler failed", form_.name().c_str());
+  }
+}
+
+void FormView::userEdited(const std::string& name, const QString& text) {
+  guarded([&] { form_.userEdit(name, text.toStdString()); });
+  // The Form may have kept less, or a handler may have rewritten the box.
+  applyText(name);
+}
+
+void FormView::userToggled(const std::string& name, Input how) {
+  guarded([&] { form_.userToggle(name, how); });
+  if (widgets_.count(name)) applyChecked(name);
+}
+
+void FormView::userArrow(const std::string& name, bool forward) {
+  // The arrows move to the next option of the same container that the user can reach,
+  // round the end, and select it.
+  std::vector<std::string> group;
+  const std::string& container = form_.spec(name).container;
+  for (const std::string& n : form_.order()) {
+    const ControlSpec& s = form_.spec(n);
+    if (s.kind == ControlKind::OptionButton && s.container == container &&
+        (n == name || form_.usable(n)))
+      group.push_back(n);
+  }
+  if (group.size() < 2) return;
+  auto at = std::find(group.begin(), group.end(), name) - group.begin();
+  const auto count = static_cast<std::ptrdiff_t>(group.size());
+  const std::string& next = group[static_cast<std::size_t>((at + (forward ? 1 : count - 1)) % count)];
+  if (QWidget* w = widgets_.at(next)) w->setFocus(Qt::TabFocusReason);
+  userToggled(next, Input::Keyboard);
+}
+
+void FormView::userPressed(const std::string& name) {
+  guarded([&] { form_.userPress(name); });
+}
+
+void FormView::userEnterKey() {
+  // Enter on a focused command button presses that button, as the toolkit does.
+  if (QWidget* focus = window_ ? window_->focusWidget() : nullptr) {
+    for (const auto& [name, w] : widgets_) {
+      if (w == focus && form_.spec(name).kind == ControlKind::CommandButton) {
+        userPressed(name);
+        return;
+      }
+    }
+  }
+  guarded([&] { form_.userEnter(); });
+}
+
+void FormView::userEscapeKey() {
+  guarded([&] { form_.userEscape(); });
+}
+
+void FormView::userCloseButton() {
+  guarded([&] { form_.userClose(); });
+}
+
+}  // namespace durazid::platform::qt

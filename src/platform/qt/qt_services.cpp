@@ -1,0 +1,68 @@
+#include "platform/qt/qt_services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <algorithm>
+#include <exception>
+
+#include "platform/form.h"
+
+namespace durazid::platform::qt {
+
+void QtMessageBox::show(const std::string& caption, const std::string& text) {
+  QWidget* parent = parent_ ? parent_.data() : QApplication::activeWindow();
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+QtTimer::QtTimer() {
+  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { fire(); });
+  retry_.setSingleShot(true);
+  retry_.setInterval(kRetryMilliseconds);
+  QObject::connect(&retry_, &QTimer::timeout, &retry_, [this] { fire(); });
+}
+
+void QtTimer::setInterval(int milliseconds) { timer_.setInterval(std::max(1, milliseconds)); }
+
+void QtTimer::setEnabled(bool on) {
+  if (on) {
+    if (!timer_.isActive()) timer_.start();
+  } else {
+    timer_.stop();
+    retry_.stop();
+  }
+}
+
+bool QtTimer::enabled() const { return timer_.isActive(); }
+
+void QtTimer::fire() {
+  if (!timer_.isActive()) return;  // disabled while the tick waited
+  if (handlersRunning() > 0) {
+    if (!retry_.isActive()) retry_.start();
+    return;
+  }
+  retry_.stop();
+  if (!tick_) return;
+  auto run = tick_;  // the tick may replace its own handler
+  HandlerScope scope;
+  try {
+    run();
+  } catch (const std::exception& e) {  // Qt must not see it
+    qCritical("durazid: timer handler failed: %s", e.what());
+  }
+}
+
+void QtEventPump::processPending() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtEventPump::repaintNow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->repaint();
+}
+
+}  // namespace durazid::platform::qt

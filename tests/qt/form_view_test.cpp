@@ -1,0 +1,428 @@
+// The Qt view of a Form, driven by real input: the shared event table must give the
+// same traces as on the headless Form, and the widgets must mirror the Form after every
+// event. Also placement, window size, Enter/Esc, close, modal display, services.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt/form_view.h"
+#include "platform/qt/qt_services.h"
+#include "support/event_cases.h"
+
+namespace durazid::test {
+namespace {
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::Form;
+using platform::Rect;
+using platform::qt::FormView;
+using Kind = EventAction::Kind;
+
+void activate(QWidget* window) {
+  window->show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Focus on the control, cursor at the end of its text.
+void focusAtEnd(QWidget* w) {
+  w->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(w, Qt::Key_End);
+}
+
+QWidget* keyTarget(FormView& view, const std::string& control) {
+  if (control.empty()) {
+    view.window()->setFocus(Qt::OtherFocusReason);
+    return view.window();
+  }
+  QWidget* w = view.widget(control);
+  w->setFocus(Qt::OtherFocusReason);
+  return w;
+}
+
+void applyQt(FormView& view, Form& form, const EventAction& a) {
+  if (applyFromCode(form, a)) return;
+  QWidget* w = a.control.empty() ? nullptr : view.widget(a.control);
+  switch (a.kind) {
+    case Kind::Type:
+      focusAtEnd(w);
+      for (QChar ch : QString::fromStdString(a.text)) {
+        if (ch.unicode() < 0x80)
+          QTest::keyClick(w, static_cast<char>(ch.unicode()));
+        else  // a key of a national layout: no Qt key code, just its text
+          QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      }
+      break;
+    case Kind::Paste:
+      QGuiApplication::clipboard()->setText(QString::fromStdString(a.text));
+      focusAtEnd(w);
+      QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case Kind::Backspace:
+      focusAtEnd(w);
+      QTest::keyClick(w, Qt::Key_Backspace);
+      break;
+    case Kind::Undo:
+      w->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(static_cast<QLineEdit*>(w)->text().toStdString(), a.text) << "undo";
+      break;
+    case Kind::MoveCursor:
+      w->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(w, Qt::Key_Home);
+      QTest::keyClick(w, Qt::Key_Right);
+      break;
+    case Kind::Click:
+      if (form.spec(a.control).kind == ControlKind::CommandButton)
+        QTest::mouseClick(w, Qt::LeftButton);
+      else  // on the indicator
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+      break;
+    case Kind::Space:
+      w->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(w, Qt::Key_Space);
+      break;
+    case Kind::Arrow:
+      w->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(w, Qt::Key_Down);
+      EXPECT_EQ(QApplication::focusWidget(), view.widget(a.text)) << "focus after the arrow";
+      break;
+    case Kind::Enter:
+      QTest::keyClick(keyTarget(view, a.control), Qt::Key_Return);
+      break;
+    case Kind::Escape:
+      QTest::keyClick(keyTarget(view, a.control), Qt::Key_Escape);
+      break;
+    case Kind::Close:
+      EXPECT_FALSE(view.window()->close()) << "the close handler decides";
+      break;
+    default:
+      FAIL() << "unhandled " << describe(a);
+  }
+}
+
+// Every widget shows what the Form holds.
+void expectMirrored(FormView& view, const Form& form) {
+  for (const std::string& name : form.order()) {
+    const ControlSpec& s = form.spec(name);
+    QWidget* w = view.widget(name);
+    EXPECT_EQ(w->isHidden(), !s.visible) << name;
+    EXPECT_EQ(w->testAttribute(Qt::WA_ForceDisabled), !s.enabled) << name;
+    if (s.kind == ControlKind::TextBox) {
+      EXPECT_EQ(static_cast<QLineEdit*>(w)->text().toStdString(), s.text) << name;
+    }
+    if (s.kind == ControlKind::OptionButton || s.kind == ControlKind::CheckBox) {
+      EXPECT_EQ(static_cast<QAbstractButton*>(w)->isChecked(), s.checked) << name;
+    }
+  }
+}
+
+class FormViewEventCases : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(FormViewEventCases, SameTraceAsTheHeadlessForm) {
+  const EventCase& c = GetParam();
+  std::vector<std::string> trace;
+  auto form = makeCaseForm(c, trace);
+  FormView view(*form);
+  view.build();
+  activate(view.window());
+  for (const EventAction& a : c.actions) {
+    SCOPED_TRACE(describe(a));
+    applyQt(view, *form, a);
+    expectMirrored(view, *form);
+  }
+  EXPECT_EQ(trace, c.trace);
+  for (const auto& [name, text] : c.texts) EXPECT_EQ(form->text(name), text) << name;
+  for (const auto& [name, on] : c.checks) EXPECT_EQ(form->checked(name), on) << name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<EventCase>& info) {
+  std::string s;
+  for (char ch : info.param.name) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return s + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormViewEventCases, ::testing::ValuesIn(eventCases()), caseName);
+
+ControlSpec row(std::string name, ControlKind kind, std::string container, std::string text,
+                Rect place) {
+  ControlSpec s;
+  s.name = std::move(name);
+  s.kind = kind;
+  s.container = std::move(container);
+  s.text = std::move(text);
+  s.place = place;
+  return s;
+}
+
+TEST(FormView, ControlsSitAtTheirPlaceInPixels) {
+  Form f("durazid", "Durazid - CAD", 9645, 6585);
+  ControlSpec frame = row("Usmerjenost", ControlKind::Frame, "", "Usmerjenost", {60, 1440, 1875, 975});
+  frame.boldCaption = true;
+  f.add(frame);
+  f.add(row("Lezece", ControlKind::OptionButton, "Usmerjenost", "Le\xC5\xBE" "e\xC4\x8D" "e",
+            {720, 600, 975, 255}));
+  f.add(row("Izhod", ControlKind::CommandButton, "", "Izhod", {3600, 120, 1095, 315}));
+  f.add(row("Label71", ControlKind::Label, "", "Npr.: 1,4,5", {3600, 1365, 1095, 255}));
+  f.add(row("Frame5", ControlKind::Frame, "", "Priklju\xC4\x8D" "ek && reducirka", {7200, 0, 2295, 6135}));
+  f.add(row("Label9", ControlKind::Label, "Frame5", "A && B", {120, 240, 1000, 255}));
+  f.add(row("Shape1", ControlKind::Shape, "", "", {480, 2760, 1335, 555}));
+  FormView view(f);
+  view.build();
+  QWidget* win = view.window();
+  EXPECT_EQ(win->windowTitle(), QString("Durazid - CAD"));
+  EXPECT_EQ(win->minimumSize(), QSize(643, 439));
+  EXPECT_EQ(win->maximumSize(), QSize(643, 439));
+
+  EXPECT_EQ(view.widget("Usmerjenost")->geometry(), QRect(4, 96, 125, 65));
+  EXPECT_EQ(view.widget("Lezece")->geometry(), QRect(48, 40, 65, 17));  // inside its frame
+  EXPECT_EQ(view.widget("Lezece")->parentWidget(), view.widget("Usmerjenost"));
+  EXPECT_EQ(view.widget("Izhod")->geometry(), QRect(240, 8, 73, 21));
+  EXPECT_EQ(view.widget("Label71")->geometry(), QRect(240, 91, 73, 17));
+  EXPECT_EQ(view.widget("Shape1")->geometry(), QRect(32, 184, 89, 37));
+
+  EXPECT_TRUE(view.widget("Usmerjenost")->font().bold());
+  EXPECT_EQ(static_cast<QRadioButton*>(view.widget("Lezece"))->text(),
+            QString::fromUtf8("Le\xC5\xBE" "e\xC4\x8D" "e"));
+  EXPECT_FALSE(static_cast<QRadioButton*>(view.widget("Lezece"))->autoExclusive());
+  EXPECT_EQ(static_cast<QLabel*>(view.widget("Label9"))->text(), QString("A & B"));
+  // Frames and buttons keep the mnemonic convention; Qt shows "&&" as "&" there too.
+  EXPECT_EQ(static_cast<QGroupBox*>(view.widget("Frame5"))->title(),
+            QString::fromUtf8("Priklju\xC4\x8D" "ek && reducirka"));
+
+  // Moves and property changes from code reach the widgets.
+  f.setPlace("Izhod", {3000, 300, 1500, 450});
+  EXPECT_EQ(view.widget("Izhod")->geometry(), QRect(200, 20, 100, 30));
+  f.setSize(5055, 2730);
+  f.move(1500, 3000);
+  EXPECT_EQ(win->minimumSize(), QSize(337, 182));
+  EXPECT_EQ(win->maximumSize(), QSize(337, 182));
+  EXPECT_EQ(win->pos(), QPoint(100, 200));
+  EXPECT_THROW(view.widget("Text9"), std::out_of_range);
+  EXPECT_GT(f.screenWidth(), 0);
+  EXPECT_GT(f.screenHeight(), 0);
+}
+
+TEST(FormView, FontsColoursAndLabels) {
+  Form f("durazid", "", 9645, 6585);
+  ControlSpec data = row("Label16", ControlKind::Label, "", "DATA", {480, 2760, 1335, 495});
+  data.font = {"Arial", 24, false};
+  data.foreColor = 0xFF0000;
+  data.transparent = true;
+  data.enabled = false;
+  f.add(data);
+  ControlSpec text1 = row("Text1", ControlKind::TextBox, "", "", {3600, 1080, 1095, 285});
+  text1.font.bold = true;
+  text1.backColor = 0xFFFF80;
+  f.add(text1);
+  ControlSpec l7 = row("Label7", ControlKind::Label, "", "Debelina", {1680, 3120, 1935, 615});
+  l7.align = platform::Align::Center;
+  l7.backColor = 0x0000FF;
+  f.add(l7);
+  ControlSpec ce = row("LabelCE", ControlKind::Label, "", "x", {0, 0, 600, 255});
+  ce.font = {"arial CE", 8.25, true};
+  f.add(ce);
+  FormView view(f);
+  view.build();
+
+  QWidget* label = view.widget("Label16");
+  const QString arialFamily = QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+  EXPECT_EQ(label->font().family(), arialFamily);
+  EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 24.0);
+  EXPECT_EQ(view.widget("LabelCE")->font().family(), arialFamily);
+  EXPECT_TRUE(view.widget("LabelCE")->font().bold());
+  EXPECT_EQ(view.widget("Text1")->font().family(),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  EXPECT_DOUBLE_EQ(view.widget("Text1")->font().pointSizeF(), 8.25);
+  EXPECT_TRUE(view.widget("Text1")->font().bold());
+
+  // A disabled label lets the mouse through and keeps its colour; transparent: no fill.
+  EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_FALSE(label->autoFillBackground());
+  f.setEnabled("Label16", true);
+  EXPECT_FALSE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  EXPECT_EQ(view.widget("Text1")->palette().color(QPalette::Base), QColor(255, 255, 128));
+  QLabel* centred = static_cast<QLabel*>(view.widget("Label7"));
+  EXPECT_TRUE(centred->alignment() & Qt::AlignHCenter);
+  EXPECT_TRUE(centred->autoFillBackground());
+  EXPECT_EQ(centred->palette().color(QPalette::Window), QColor(0, 0, 255));
+  f.setForeColor("Label7", 0x00FF00);
+  EXPECT_EQ(centred->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  f.setFont("Label7", {"MS Sans Serif", 17.25, true});
+  EXPECT_DOUBLE_EQ(centred->font().pointSizeF(), 17.25);
+}
+
+TEST(FormView, TypingIsCutAtTheLimitButCodeIsNot) {
+  Form f("zavihki", "Zavihki", 5055, 2730);
+  ControlSpec box = row("zaviheklevi", ControlKind::TextBox, "", "", {120, 1440, 615, 285});
+  box.maxLength = 4;
+  f.add(box);
+  FormView view(f);
+  view.build();
+  activate(view.window());
+  auto* edit = static_cast<QLineEdit*>(view.widget("zaviheklevi"));
+  EXPECT_GT(edit->maxLength(), 4) << "the limit is the Form's, not Qt's";
+  edit->setFocus();
+  QTest::keyClicks(edit, "123456");
+  EXPECT_EQ(edit->text(), QString("1234"));
+  EXPECT_EQ(f.text("zaviheklevi"), "1234");
+  f.setText("zaviheklevi", "100000,5");
+  EXPECT_EQ(edit->text(), QString("100000,5"));
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(f.text("zaviheklevi"), "100000,");
+}
+
+TEST(FormView, EnterOnAFocusedCommandButtonPressesThatButton) {
+  Form f("durazid", "", 9645, 6585);
+  ControlSpec osvezi = row("osvezi", ControlKind::CommandButton, "", "Osve\xC5\xBEi sliko", {2160, 1860, 1095, 555});
+  osvezi.isDefault = true;
+  f.add(osvezi);
+  f.add(row("Natisni", ControlKind::CommandButton, "", "Tiskaj", {3600, 540, 1095, 315}));
+  f.add(row("Text1", ControlKind::TextBox, "", "", {3600, 1080, 1095, 285}));
+  std::vector<std::string> trace;
+  f.onClick("osvezi", [&] { trace.push_back("osvezi"); });
+  f.onClick("Natisni", [&] { trace.push_back("Natisni"); });
+  FormView view(f);
+  view.build();
+  activate(view.window());
+  QTest::keyClick(keyTarget(view, "Natisni"), Qt::Key_Return);
+  QTest::keyClick(keyTarget(view, "Text1"), Qt::Key_Enter);  // the keypad key too
+  EXPECT_EQ(trace, (std::vector<std::string>{"Natisni", "osvezi"}));
+}
+
+TEST(FormView, PictureBoxWidgetAndChildrenInItsUserScale) {
+  Form f("durazid", "", 9645, 6585);
+  ControlSpec pic = row("Picture1", ControlKind::PictureBox, "", "", {60, 2520, 7035, 3600});
+  pic.backColor = 0xFFFFFF;
+  f.add(pic);
+  ControlSpec shape = row("Shape1", ControlKind::Shape, "Picture1", "", {1000, 2000, 3000, 1500});
+  shape.userScalePlace = true;
+  f.add(shape);
+  f.add(row("Label48", ControlKind::Label, "Picture1", "", {4680, 720, 3075, 195}));
+  platform::PictureBox box(7035, 3600);
+  platform::PictureBox* seen = nullptr;
+  QWidget* made = nullptr;
+  FormView view(f);
+  view.attachPictureBox("Picture1", &box, [&](platform::PictureBox& b, QWidget* parent) {
+    seen = &b;
+    made = new QWidget(parent);
+    return made;
+  });
+  EXPECT_THROW(view.attachPictureBox("Picture9", &box, nullptr), std::out_of_range);
+  view.build();
+  EXPECT_EQ(seen, &box);
+  ASSERT_EQ(view.widget("Picture1"), made);
+  EXPECT_EQ(made->geometry(), QRect(4, 168, 469, 240));
+  EXPECT_EQ(view.widget("Shape1")->parentWidget(), made);
+  EXPECT_EQ(view.widget("Label48")->parentWidget(), made);
+  // Twips scale at first: the user place is the twips place.
+  EXPECT_EQ(view.widget("Shape1")->geometry(), QRect(67, 133, 200, 100));
+  EXPECT_EQ(view.widget("Label48")->geometry(), QRect(312, 48, 205, 13));
+
+  // Half the units per twip: everything user-placed doubles, the twips label stays.
+  box.setScale(0, 0, 7035.0 / 2, 3600.0 / 2);
+  EXPECT_EQ(view.widget("Shape1")->geometry(), QRect(133, 267, 400, 200));
+  EXPECT_EQ(view.widget("Label48")->geometry(), QRect(312, 48, 205, 13));
+  // An upward y axis: the top-left corner is mapped, the size extends down the screen.
+  box.setScale(0, 3600, 7035, 0);
+  EXPECT_EQ(view.widget("Shape1")->geometry(), QRect(67, 107, 200, 100));
+  f.setPlace("Shape1", {0, 3600, 1500, 1500});
+  EXPECT_EQ(view.widget("Shape1")->geometry(), QRect(0, 0, 100, 100));
+}
+
+TEST(FormView, ModalDialogRunsUntilItHides) {
+  QWidget mainWindow;
+  Form dialog("zavihki", "Zavihki", 5055, 2730);
+  ControlSpec zapri = row("Command1", ControlKind::CommandButton, "", "Zapri", {3840, 1080, 1095, 375});
+  zapri.isDefault = true;
+  dialog.add(zapri);
+  int closes = 0;
+  dialog.onClick("Command1", [&] { dialog.hide(); });
+  dialog.onClose([&] {
+    ++closes;
+    dialog.hide();
+  });
+  FormView view(dialog, &mainWindow);
+  view.build();
+  EXPECT_TRUE(view.window()->isWindow());
+  EXPECT_EQ(view.window()->parentWidget(), &mainWindow);
+
+  bool wasModal = false;
+  QTimer::singleShot(0, view.window(), [&] {
+    wasModal = view.window()->isVisible() && QApplication::activeModalWidget() == view.window();
+    QTest::mouseClick(view.widget("Command1"), Qt::LeftButton);
+  });
+  dialog.showModal();  // returns when "Zapri" hides it
+  EXPECT_TRUE(wasModal);
+  EXPECT_FALSE(dialog.shown());
+  EXPECT_FALSE(view.window()->isVisible());
+
+  // Again, closed by the window manager's button this time.
+  QTimer::singleShot(0, view.window(), [&] { view.window()->close(); });
+  dialog.showModal();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(view.window()->isVisible());
+}
+
+TEST(QtTimer, ATickWaitsWhileAHandlerRuns) {
+  platform::qt::QtTimer timer;
+  std::vector<int> depthAtTick;
+  timer.onTick([&] { depthAtTick.push_back(platform::handlersRunning()); });
+  timer.setInterval(5);
+  timer.setEnabled(true);
+  EXPECT_TRUE(timer.enabled());
+  {
+    platform::HandlerScope handler;  // a handler that lets pending events run
+    platform::qt::QtEventPump pump;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60) pump.processPending();
+    EXPECT_TRUE(depthAtTick.empty()) << "a tick ran inside a handler";
+  }
+  QTest::qWait(80);
+  ASSERT_FALSE(depthAtTick.empty());
+  for (int d : depthAtTick) EXPECT_EQ(d, 1);  // only its own scope
+  timer.setEnabled(false);
+  const std::size_t ticks = depthAtTick.size();
+  QTest::qWait(40);
+  EXPECT_EQ(depthAtTick.size(), ticks);
+  EXPECT_FALSE(timer.enabled());
+}
+
+TEST(QtMessageBox, OkOnlyWithTheCaptionAndText) {
+  platform::qt::QtMessageBox box;
+  QString caption, text;
+  int buttons = -1;
+  QTimer::singleShot(0, [&] {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    caption = shown->windowTitle();
+    text = shown->text();
+    buttons = static_cast<int>(shown->buttons().size());
+    shown->accept();
+  });
+  box.show("Durazid", "Kvorela je shranjena v datoteko: <a>/tmp/k.pdf");
+  EXPECT_EQ(caption, QString("Durazid"));
+  EXPECT_EQ(text, QString("Kvorela je shranjena v datoteko: <a>/tmp/k.pdf"));
+  EXPECT_EQ(buttons, 1);
+}
+
+}  // namespace
+}  // namespace durazid::test
