@@ -1,5 +1,7 @@
 #include "output/print_job.h"
 
+#include "output/sheet_layout.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,12 +12,7 @@ namespace durazid {
 namespace {
 
 constexpr double kCornerArm = 567;  // 10 mm, never corrected
-constexpr double kCalibrationOffset = 567;
-constexpr double kCalibrationShortSide = 10206;
-constexpr double kCalibrationLongSide = 14175;
-constexpr double kCalibrationArm = 283.5;
 
-const char* const kSmallSheetMessage = "Nenatisljivo področje je preveliko za izbrani papir.";
 const char* const kGridTooLargeMessage = "Kvorele ni bilo mogoče izračunati.";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -87,11 +84,11 @@ PrintResult PrintJob::run() {
   const double w = layout_.sheetWidth, h = layout_.sheetHeight;
   if (!std::isfinite(w) || !std::isfinite(h) || w < kDataBoxWidth || h < kDataBoxHeight) {
     result.failed = true;
-    result.message = kSmallSheetMessage;
+    result.message = kSheetTooSmallMessage;
     return result;
   }
   const int rows = layout_.sheetRows, columns = layout_.sheetColumns;
-  if (rows < 1 || columns < 1 || static_cast<long long>(rows) * columns > kMaxPrintedSheets) {
+  if (rows < 1 || columns < 1 || static_cast<long long>(rows) * columns > kMaxSheets) {
     result.failed = true;
     result.message = kGridTooLargeMessage;
     return result;
@@ -173,26 +170,9 @@ PrintResult PrintJob::run() {
 // On paper relative to the printable area, without the user's margins; the sides and
 // arms carry the correction factors, the offsets do not.
 void PrintJob::printCalibrationMarks() {
-  const double bottom = p_.printableHeight();
-  const double X = layout_.layoutCorrectionX, Y = layout_.layoutCorrectionY;
-  const bool portrait = layout_.pageOrientation == 1;
-  const double a = portrait ? kCalibrationShortSide * X : kCalibrationLongSide * Y;
-  const double b = portrait ? kCalibrationLongSide * Y : kCalibrationShortSide * X;
-  const double ha = kCalibrationArm * (portrait ? X : Y);
-  const double hb = kCalibrationArm * (portrait ? Y : X);
-  const double o = kCalibrationOffset;
-  // Heights upward from the printable area's bottom edge.
-  auto stroke = [&](double x1, double h1, double x2, double h2) {
-    line(x1, bottom - h1, x2, bottom - h2);
-  };
-  auto corner = [&](Point from, Point at, Point to) {
-    stroke(from.x, from.y, at.x, at.y);
-    stroke(at.x, at.y, to.x, to.y);
-  };
-  corner({o, o + b - hb}, {o, o + b}, {o + ha, o + b});              // top-left
-  corner({o + a - ha, o + b}, {o + a, o + b}, {o + a, o + b - hb});  // top-right
-  corner({o + a, o + hb}, {o + a, o}, {o + a - ha, o});              // bottom-right
-  corner({o + ha, o}, {o, o}, {o, o + hb});                          // bottom-left
+  const CalibrationFigure fig = calibrationFigure(layout_, p_.printableHeight());
+  for (const CalibrationCorner* c : {&fig.topLeft, &fig.topRight, &fig.bottomRight, &fig.bottomLeft})
+    for (const Stroke& s : {c->toCorner, c->fromCorner}) line(s.x1, s.y1, s.x2, s.y2);
 }
 
 // The one sheet that prints the DATA block: the first in sheet order whose area holds
@@ -206,7 +186,7 @@ void PrintJob::findDataBoxSheet() {
     if (!(std::floor(b - h) <= cy && cy <= std::floor(b))) continue;
     for (int c = 1; c <= layout_.sheetColumns; ++c) {
       if (!(std::floor(w * (c - 1)) <= cx && cx <= std::floor(w * c))) continue;
-      const int n = printSheetNumber(layout_, r, c);
+      const int n = sheetNumber(layout_, r, c);
       if (!best || n < best->first) best = {{n, PrintJobCursor{r, c}}};
     }
   }
@@ -224,7 +204,7 @@ void PrintJob::printSheet() {
     // Dashed: segments 2, 4, ... 28 stay invisible, so the first dash is two long.
     for (const PolylineRef& pl : markPolylines(ctx_.outline))
       for (int k = 0; k + 1 < pl.count; ++k) {
-        if (k > 0 && k % 2 == 0) continue;
+        if (!markSegmentVisible(k)) continue;
         plotClippedSegment(pl.x[k], pl.y[k], pl.x[k + 1], pl.y[k + 1]);
       }
   }
@@ -399,11 +379,6 @@ PageSelection parsePageList(const std::string& text, int sheetCount) {
   }
   sel.sheets.assign(sheets.begin(), sheets.end());
   return sel;
-}
-
-int printSheetNumber(const SheetLayout& layout, int row, int column) {
-  if (layout.pageOrientation == 1) return (column - 1) * layout.sheetRows + (layout.sheetRows - row + 1);
-  return (row - 1) * layout.sheetColumns + column;
 }
 
 Segment toSheetCoordinates(const SheetLayout& layout, const PrintJobCursor& cursor,

@@ -67,9 +67,6 @@ struct PageSelection {
 // sheetCount: the number of sheets of the grid.
 PageSelection parsePageList(const std::string& text, int sheetCount);
 
-// Number of the sheet in row r (1 at the bottom) and column c (1 at the left).
-int printSheetNumber(const SheetLayout& layout, int row, int column);
-
 struct Segment {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -96,6 +93,5 @@ std::vector<std::string> dataBlockBoxNames(const std::string& patternTypeKey);
 
 inline constexpr const char* kDataFontName = "arial CE";
 inline constexpr double kDataFontSize = 12;
-inline constexpr int kMaxPrintedSheets = 10000;
 
 }  // namespace durazid

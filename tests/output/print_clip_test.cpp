@@ -52,7 +52,7 @@ TEST_P(ClipTable, OnlyTheSheetsOwnPieceReachesThePaper) {
   f.layout.layoutCorrectionY = c.correctionY;
   f.layout.sheetWidth = c.sheetWidth;
   f.singleSegment(c.pattern.x1, c.pattern.y1, c.pattern.x2, c.pattern.y2);
-  f.facts.pageList = std::to_string(printSheetNumber(f.layout, c.row, c.column));
+  f.facts.pageList = std::to_string(sheetNumber(f.layout, c.row, c.column));
 
   const PrintResult r = f.print();
   EXPECT_FALSE(r.failed) << r.message;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/print_job.h"
+#include "output/sheet_layout.h"
 #include "support/recording_printer.h"
 
 namespace durazid::test {

@@ -40,7 +40,7 @@ int sheetOfPage(const PrintFixture& f, const RecordedPage& page) {
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 2; ++c)
       if (lineSet(page) == lineSet(shifted(framePieces(r, c), f.mx(), f.my())))
-        return printSheetNumber(f.layout, r, c);
+        return sheetNumber(f.layout, r, c);
   return 0;
 }
 
