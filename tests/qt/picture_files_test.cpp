@@ -40,13 +40,13 @@ TEST(PictureFiles, WorkingFolderInTheOrderSvgPngBmp) {
     std::string request;
     std::string expected;  // format found, "" = none
   } cases[] = {
-      {"svg in place of wmf", {{"Logo.svg", "svg"}}, "Logo.wmf", "svg"},
-      {"png in place of wmf", {{"Logo.png", "png"}}, "Logo.wmf", "png"},
-      {"svg before png", {{"Logo.png", "png"}, {"Logo.svg", "svg"}}, "Logo.wmf", "svg"},
+      {"svg in place of wmf", {{"Slika.svg", "svg"}}, "Slika.wmf", "svg"},
+      {"png in place of wmf", {{"Slika.png", "png"}}, "Slika.wmf", "png"},
+      {"svg before png", {{"Slika.png", "png"}, {"Slika.svg", "svg"}}, "Slika.wmf", "svg"},
       {"bmp as named", {{"portrait.bmp", "bmp"}}, "portrait.bmp", "bmp"},
       {"png before the bmp named", {{"portrait.bmp", "bmp"}, {"portrait.png", "png"}}, "portrait.bmp", "png"},
-      {"a bmp is not tried for a wmf name", {{"Logo.bmp", "bmp"}}, "Logo.wmf", ""},
-      {"exact case only", {{"logo.svg", "svg"}, {"LOGO.png", "png"}}, "Logo.wmf", ""},
+      {"a bmp is not tried for a wmf name", {{"Slika.bmp", "bmp"}}, "Slika.wmf", ""},
+      {"exact case only", {{"slika.svg", "svg"}, {"SLIKA.png", "png"}}, "Slika.wmf", ""},
       {"the content decides png or bmp", {{"x.png", "bmp"}}, "x.wmf", "bmp"},
   };
   for (const auto& c : cases) {
@@ -72,8 +72,8 @@ TEST(PictureFiles, WorkingFolderInTheOrderSvgPngBmp) {
 
 TEST(PictureFiles, UnusableFilesArePassedOver) {
   Folder folder;
-  folder.put("Logo.svg", "this is not a drawing");
-  folder.putImage("Logo.png", "png");
+  folder.put("Slika.svg", "this is not a drawing");
+  folder.putImage("Slika.png", "png");
   QDir(folder.dir.path()).mkdir("portrait.svg");  // a folder in a picture's place
   folder.putImage("portrait.bmp", "bmp");
   {
@@ -85,7 +85,7 @@ TEST(PictureFiles, UnusableFilesArePassedOver) {
   folder.put("empty.svg", "");
   QtPictureFiles files(folder.path());
 
-  auto logo = files.load("Logo.wmf");
+  auto logo = files.load("Slika.wmf");
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->format, "png");
   auto portrait = files.load("portrait.bmp");
@@ -111,6 +111,8 @@ TEST(PictureFiles, EmbeddedDrawingWhenTheFolderHasNone) {
   // A picture of the same name in the folder wins.
   folder.put("priklj.svg", tinySvg);
   EXPECT_EQ(bytesOf(files.load("priklj.wmf")), tinySvg);
+  // Embedded names are exact in case too.
+  EXPECT_EQ(files.load("PRIKLJ.wmf"), nullptr);
   // A missing folder still finds the embedded one.
   QtPictureFiles nowhere("/nonexistent/folder/for/pictures");
   EXPECT_NE(nowhere.load("priklj.wmf"), nullptr);
