@@ -126,8 +126,9 @@ class Form {
 
   // State read and set from code. Setting follows the event rules:
   // text: change handler when the text changes, never key release;
-  // checked: click handler only when the value changes; an option button that becomes
-  // checked unchecks the others of its container, which raise nothing.
+  // checked: click handler only when the value changes; an option button raises it only
+  // when it becomes checked, and unchecks the others of its container, which raise
+  // nothing. setChecked applies to option buttons and check boxes only.
   const std::string& text(const std::string& name) const;
   void setText(const std::string& name, const std::string& text);
   bool checked(const std::string& name) const;
@@ -152,6 +153,9 @@ class Form {
   // An edit that leaves the text as it was raises nothing; otherwise change, then key
   // release, once. The typing limit applies here only.
   void userEdit(const std::string& name, const std::string& newText);
+  // Disabled or hidden controls, and controls in a disabled or hidden container, take
+  // no user input. Unknown names throw std::out_of_range; a call that does not fit the
+  // kind of control (editing a label) throws std::invalid_argument.
   // Option button: click if it changes, then mouse-up (mouse only).
   // Check box: click, then mouse-up; by keyboard click, then key-up if it has one,
   // else mouse-up.
@@ -173,7 +177,8 @@ class Form {
                                 int maxLength);
   static std::size_t codePoints(const std::string& utf8);
 
-  // Modal display, hidden not destroyed. The view installs the runner.
+  // Modal display, hidden not destroyed. The view installs the runners: showModal marks
+  // the form shown and returns when the runner does (the Qt view: once hide() ran).
   void showModal();
   void hide();
   bool shown() const { return shown_; }

@@ -17,6 +17,7 @@
 #include <QValidator>
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -192,19 +193,29 @@ class ShapeWidget : public QWidget {
 
 }  // namespace
 
+// Every drawn line tells the box's observers; the children move only when the scale did.
 class FormView::BoxWatch : public PictureBoxObserver {
  public:
   BoxWatch(FormView& view, std::string name, PictureBox* box)
-      : view_(view), name_(std::move(name)), box_(box) {
+      : view_(view), name_(std::move(name)), box_(box), scale_(current()) {
     box_->addObserver(this);
   }
   ~BoxWatch() override { box_->removeObserver(this); }
-  void pictureChanged() override { view_.placePictureChildren(name_); }
+  void pictureChanged() override {
+    const std::array<double, 4> now = current();
+    if (now == scale_) return;
+    scale_ = now;
+    view_.placePictureChildren(name_);
+  }
 
  private:
+  std::array<double, 4> current() const {
+    return {box_->scaleLeft(), box_->scaleTop(), box_->scaleRight(), box_->scaleBottom()};
+  }
   FormView& view_;
   std::string name_;
   PictureBox* box_;
+  std::array<double, 4> scale_;
 };
 
 FormView::FormView(Form& form, QWidget* parent) : form_(form), parent_(parent) {}
