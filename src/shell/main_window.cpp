@@ -1,0 +1,402 @@
+#include "shell/main_window.h"
+
+#include <cmath>
+
+#include "geometry/branch.h"
+#include "model/numbers.h"
+#include "model/settings_file.h"
+#include "output/data_box.h"
+#include "output/preview.h"
+#include "output/print_job.h"
+#include "panels/panel_controls.h"
+#include "shell/main_window_form.h"
+#include "shell/settings_glue.h"
+
+namespace durazid {
+
+namespace {
+
+constexpr int kPreviewWidth = 7035;
+constexpr int kPreviewHeight = 3600;
+constexpr int kIconSize = 495;
+
+const char* const kSizeCaption = "Velikost očrtane kvorele:";
+const char* const kSizeValueCaption = "Š x V = ";
+const char* const kBuildFailed = "Kvorele ni bilo mogoče izračunati.";
+const char* const kCaption = "Durazid";
+const char* const kRestartMessage =
+    "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!";
+
+// Help picture of a pattern type key.
+const char* helpPictureOf(const std::string& key) {
+  if (key == "prikljucek") return "priklj.wmf";
+  if (key == "koleno") return "koleno.wmf";
+  if (key == "reducirka") return "reducir.wmf";
+  if (key == "prirezanStozec") return "pstozec.wmf";
+  if (key == "zarezanStozec") return "zstozec.wmf";
+  if (key == "prikljucekReducirka") return "prikljre.wmf";
+  return nullptr;
+}
+
+// Runs a function when the scope ends, whatever path leaves it.
+template <class F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F f) : f_(std::move(f)) {}
+  ~ScopeExit() { f_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  F f_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services)
+    : services_(std::move(services)),
+      form_("durazid", "Durazid - CAD", kMainWindowWidth, kMainWindowHeight),
+      preview_(kPreviewWidth, kPreviewHeight),
+      icon_(kIconSize, kIconSize),
+      panels_(form_, state_, settings_, *this, *services_.events, preview_,
+              [this] { drawPicture(); }),
+      printDialog_(settings_),
+      mouse_(state_.dataBox, state_.layout, state_.flags, form_, preview_,
+             DataBoxMouse::Hooks{[this] { toggleHelpPicture(); }, [this] { drawPicture(); },
+                                 [this] { refreshPicture(); }}) {
+  addShellControls(form_);
+  addPanelControls(form_);
+  wireShellHandlers();
+  panels_.wire();
+  mouse_.attach();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::wireShellHandlers() {
+  form_.onClick("osvezi", [this] { refreshPicture(); });
+  form_.onClick("pomoc", [this] { toggleHelpPicture(); });
+  form_.onClick("Izhod", [this] { exitProgram(); });
+  form_.onClose([this] { exitProgram(); });
+  form_.onClick("Pokoncno", [this] {
+    if (form_.checked("Pokoncno")) setOrientation(1);
+  });
+  form_.onClick("Lezece", [this] {
+    if (form_.checked("Lezece")) setOrientation(2);
+  });
+  form_.onMouseUp("Pokoncno", [this] { refreshPicture(); });
+  form_.onMouseUp("Lezece", [this] { refreshPicture(); });
+  form_.onClick("Natisni", [this] { printCommand(); });
+  form_.onClick("Command1", [this] { printerSetupCommand(); });
+  form_.onClick("nastavitve", [this] { settingsCommand(); });
+  if (services_.timer) {
+    services_.timer->setInterval(1000);
+    services_.timer->onTick([this] { timerTick(); });
+  }
+}
+
+void MainWindow::setOrientation(int orientation) {
+  state_.layout.pageOrientation = orientation;
+  const char* name = orientation == 1 ? "portrait.bmp" : "landscape.bmp";
+  icon_.setPicture(name, services_.pictures ? services_.pictures->load(name) : nullptr);
+  state_.flags.parametersStale = 1;
+}
+
+void MainWindow::exitProgram() {
+  if (ended_) return;
+  ended_ = true;
+  shraniPodatke();
+  if (services_.quit) services_.quit();
+}
+
+void MainWindow::timerTick() {
+  auto& flags = state_.flags;
+  flags.startupTicks += 1;
+  if (flags.startupTicks <= 3) return;
+  services_.timer->setEnabled(false);
+  if (flags.resetLayoutView != 1) return;
+  preview_.removePicture();
+  beginBusy();
+  state_.colors.patternColorIndex = 9;
+  state_.colors.sideViewColorIndex = 1;
+  refreshPicture();
+  form_.setVisible("pomoc", true);
+}
+
+void MainWindow::beginBusy() {
+  busy_ = true;
+  form_.setVisible("Label53", true);
+  for (const char* name : {"osvezi", "Natisni", "nastavitve", "Check2", "Check3", "zasuk", "Check11",
+                           "Check12", "Check51", "Check52"})
+    form_.setEnabled(name, false);
+  form_.setVisible("Shape1", false);
+  form_.setVisible("Label16", false);
+  services_.events->processPending();
+}
+
+void MainWindow::endBusy() {
+  busy_ = false;
+  form_.setVisible("Label53", false);
+  for (const char* name : {"osvezi", "Natisni", "nastavitve"}) form_.setEnabled(name, true);
+  form_.setEnabled("Check2", settings_.patternTypeKey != "reducirka");
+  form_.setEnabled("zasuk", !form_.checked("Option3"));
+  for (const char* name : {"Check3", "Check11", "Check12", "Check51", "Check52"})
+    form_.setEnabled(name, true);
+  for (const char* name : {"Shape1", "Label16", "Label48", "Label47"}) form_.setVisible(name, true);
+  if (state_.flags.parametersStale == 1) {
+    form_.setText("Label48", kSizeCaption);
+    form_.setText("Label47", kSizeValueCaption);
+  }
+}
+
+void MainWindow::refreshPicture() {
+  // A refresh asked for while one runs draws the same state; drop it.
+  if (refreshing_) return;
+  refreshing_ = true;
+  ScopeExit done([this] {
+    refreshing_ = false;
+    if (busy_) endBusy();
+  });
+  form_.setVisible("Label48", false);
+  form_.setVisible("Label47", false);
+  if (state_.flags.helpPictureShown == 1) {
+    state_.flags.helpPictureShown = 0;
+    preview_.removePicture();
+  }
+  preview_.clear();
+  beginBusy();
+  state_.colors.patternColorIndex = 9;
+  state_.colors.sideViewColorIndex = 1;
+  if (state_.flags.parametersStale == 1)
+    recomputePattern();
+  else
+    drawPicture();
+}
+
+void MainWindow::toggleHelpPicture() {
+  auto& flags = state_.flags;
+  if (flags.helpPictureShown != 0) {
+    flags.helpPictureShown = 0;
+    preview_.removePicture();
+    const bool showComment =
+        form_.checked("Option2") || form_.checked("Option3") || !form_.checked("Check2");
+    form_.setVisible("koment", showComment);
+    refreshPicture();
+    return;
+  }
+  flags.helpPictureShown = 1;
+  form_.setText("Label48", "");
+  form_.setText("Label47", "");
+  flags.parametersStale = 1;
+  services_.events->processPending();
+  if (const char* name = helpPictureOf(settings_.patternTypeKey))
+    preview_.setPicture(name, services_.pictures ? services_.pictures->load(name) : nullptr);
+  form_.setVisible("koment", true);
+  form_.setVisible("Shape1", false);
+  form_.setVisible("Label16", false);
+}
+
+void MainWindow::recomputePattern() {
+  if (state_.flags.resetLayoutView == 1) preview_.removePicture();
+  services_.events->repaintNow();
+  bool ok = false;
+  try {
+    const bool tabs = form_.checked("Check3");
+    const TabSettings& t = settings_.tabs;
+    state_.tabWidths.tabWidthLeft = tabs ? t.tabLeftSetting : 0;
+    state_.tabWidths.tabWidthRight = tabs ? t.tabRightSetting : 0;
+    state_.tabWidths.tabWidthTop = tabs ? t.tabTopSetting : 0;
+    state_.tabWidths.tabWidthBottom = tabs ? static_cast<float>(t.tabBottomSetting) : 0.0f;
+    ok = runSelectedBuild();
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    showBuildFailure();
+    return;
+  }
+  state_.flags.parametersStale = 0;
+  drawPicture();
+}
+
+void MainWindow::showBuildFailure() {
+  if (busy_) endBusy();
+  form_.setText("Label48", kBuildFailed);
+  form_.setText("Label47", "");
+}
+
+}  // namespace durazid
+
+namespace durazid {
+
+void MainWindow::load() {
+  auto& flags = state_.flags;
+  state_.pi = 4.0 * std::atan(1.0);
+  form_.setSize(kMainWindowWidth, kMainWindowHeight);
+  form_.move((services_.screenWidthTwips - kMainWindowWidth) / 2,
+             (services_.screenHeightTwips - kMainWindowHeight) / 2);
+  preview_.setPicture("Logo.wmf", services_.pictures ? services_.pictures->load("Logo.wmf") : nullptr);
+  flags.resetLayoutView = 1;
+  flags.parametersStale = 1;
+  services_.events->processPending();
+
+  const SettingsLoad loaded = loadSettingsFile(services_.workingFolder);
+  // Start-up always completes: a value that a handler cannot take leaves that control as
+  // it is.
+  try {
+    applyStoredSettings(loaded.settings, state_, settings_, form_);
+  } catch (const std::exception&) {
+  }
+  try {
+    form_.setChecked(state_.layout.pageOrientation == 1 ? "Pokoncno" : "Lezece", true);
+    form_.setChecked(state_.elbow.elbowEdgeSegment == 1 ? "robni2" : "vmesni2", true);
+    const int reducerOption = state_.reducerSlopeOption;
+    form_.setChecked(reducerOption == 1 ? "Option31" : reducerOption == 2 ? "Option32" : "Option33",
+                     true);
+    form_.setChecked(state_.truncatedCone.truncatedConeHoleUsesTopCut == 1 ? "zgornja44" : "spodnja44",
+                     true);
+    form_.setChecked("Check2", false);
+    state_.elbow.elbowEdgeSegment = 1;
+    form_.setEnabled("vmesni2", false);
+    for (const char* name : {"Label23", "Label30", "Label32", "Label39", "r_n2", "r_s2", "r_z2",
+                             "dr_n2", "dr_s2", "dr_z2", "Label51(41)", "Label51(42)", "Label51(43)"})
+      form_.setVisible(name, false);
+    if (const PatternTypeInfo* type = patternTypeByKey(settings_.patternTypeKey))
+      form_.setChecked(type->option, true);
+    const bool frame11 = form_.checked("Check11");
+    form_.setVisible("Check12", frame11);
+    form_.setVisible("levi11", !frame11);
+    const bool frame51 = form_.checked("Check51");
+    form_.setVisible("Check52", frame51);
+    form_.setVisible("levi55", !frame51);
+    for (const char* name : {"komentar", "Label74", "ll1", "ll2", "Label48", "Label47"})
+      form_.setText(name, "");
+  } catch (const std::exception&) {
+  }
+  flags.startupTicks = 0;
+  services_.timer->setEnabled(true);
+}
+
+PreviewResult MainWindow::drawPicture() {
+  PreviewFacts facts;
+  if (const PatternTypeInfo* type = selectedPatternType(form_)) facts.patternType = type->type;
+  facts.holeMode = form_.checked("Check2");
+  facts.tabsOn = form_.checked("Check3");
+  facts.truncatedConeTopCutRotation = state_.truncatedCone.truncatedConeTopCutRotation;
+  PreviewContext ctx{state_.outline, state_.layout,  state_.extent, state_.dataBox,
+                     state_.colors,  state_.flags,   settings_,     *services_.printer,
+                     preview_,       form_,          *this,         *services_.messages,
+                     facts};
+  return drawPreview(ctx);
+}
+
+bool MainWindow::runSelectedBuild() {
+  const PatternTypeInfo* type = selectedPatternType(form_);
+  if (type == nullptr) return true;
+  switch (type->type) {
+    case PatternType::Branch:
+      return buildBranchPattern();
+    default:
+      // The other types' developments are not part of this program yet: nothing is
+      // developed and the sheets are drawn without an outline.
+      state_.outline = PatternOutline{};
+      return true;
+  }
+}
+
+bool MainWindow::buildBranchPattern() {
+  BranchInput in;
+  in.parameters = state_.branch;
+  in.options.turned = form_.checked("zasuk");
+  in.options.hole = form_.checked("Check2");
+  in.options.frame = form_.checked("Check11");
+  in.options.centreInFrame = form_.checked("Check12");
+  in.options.tabs = form_.checked("Check3");
+  in.tabs = state_.tabWidths;
+  in.tabInnerSetting = settings_.tabs.tabInnerSetting;
+  in.pi = state_.pi;
+  in.scratch = state_.scratch;
+  scratchOutline_ = state_.outline;
+  const BranchResult r = buildBranch(in, scratchOutline_);
+
+  state_.branch = r.parameters;
+  for (const BoxWrite& w : r.writeBacks) form_.setText(w.box, format1(w.value));
+  form_.setVisible("Frame11", r.holePanel);
+  form_.setVisible("koment", !r.holePanel);
+  for (const char* name : kBranchStretchControls) form_.setEnabled(name, !r.holePanel);
+  services_.events->processPending();
+  if (r.lengthRaised) form_.setText("l1", format1(state_.branch.branchLength));
+  if (r.heightLabels) {
+    form_.setText("Label74", branchHeightCaption());
+    form_.setText("ll1", branchSeamHeightText(r));
+    form_.setText("ll2", branchMiddleHeightText(r));
+  }
+  state_.scratch = r.scratch;
+  if (!scratchOutline_.allFinite()) return false;
+  state_.outline = scratchOutline_;
+  panels_.showBranchComment();
+  return true;
+}
+
+bool MainWindow::shraniPodatke() {
+  std::string path;
+  const StoredSettings stored = collectStoredSettings(state_, settings_, form_);
+  if (saveSettingsFile(services_.workingFolder, stored, &path)) return true;
+  services_.messages->show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path);
+  return false;
+}
+
+void MainWindow::printCommand() {
+  beginBusy();
+  ScopeExit done([this] {
+    if (busy_) endBusy();
+  });
+  services_.events->processPending();
+  if (state_.flags.parametersStale == 1) {
+    refreshPicture();
+    // Never print a grid that does not match the inputs.
+    if (state_.flags.parametersStale == 1) {
+      services_.messages->show(kCaption, kBuildFailed);
+      return;
+    }
+    beginBusy();
+  }
+  PrintFacts facts;
+  if (const PatternTypeInfo* type = selectedPatternType(form_)) facts.patternType = type->type;
+  facts.holeMode = form_.checked("Check2");
+  facts.truncatedConeTopCutRotation = state_.truncatedCone.truncatedConeTopCutRotation;
+  for (const std::string& name : dataBlockBoxNames(settings_.patternTypeKey))
+    if (form_.has(name)) facts.boxTexts[name] = form_.text(name);
+  facts.pageList = form_.text("Text1");
+  PrintContext ctx{*services_.printer, state_.layout, state_.dataBox, state_.outline,
+                   state_.printCursor,  settings_,     facts};
+  const PrintResult result = printSheets(ctx);
+  if (result.clearPageList) form_.setText("Text1", "");
+  endBusy();
+  if (!result.message.empty())
+    services_.messages->show(kCaption, result.message);
+  else if (!result.failed && result.sheetsPrinted > 0 && !result.outputFile.empty())
+    services_.messages->show(kCaption, "Kvorela je shranjena v datoteko: " + result.outputFile);
+}
+
+void MainWindow::printerSetupCommand() {
+  if (ended_) return;
+  ended_ = true;
+  shraniPodatke();
+  services_.printerSetup->run();
+  services_.messages->show(kCaption, kRestartMessage);
+  if (services_.quit) services_.quit();
+}
+
+void MainWindow::settingsCommand() {
+  printDialog_.open(form_);
+  state_.flags.resetLayoutView = 1;
+  form_.setText("Label48", "");
+  form_.setText("Label47", "");
+  preview_.clear();
+  beginBusy();
+  state_.flags.parametersStale = 1;
+  refreshPicture();
+}
+
+}  // namespace durazid
