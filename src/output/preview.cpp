@@ -193,15 +193,4 @@ PreviewResult drawPreview(PreviewContext& ctx) {
   return PreviewResult::Refused;
 }
 
-void izTrenutneKvoreleNarediSivoKvorelo(PreviewContext& ctx, platform::EventPump& events) {
-  if (ctx.colors.patternColorIndex != 9) return;
-  ctx.form.setVisible("Label48", false);
-  ctx.form.setVisible("Label47", false);
-  ctx.refresh.beginBusy();
-  events.processPending();
-  ctx.colors.patternColorIndex = 7;
-  ctx.colors.sideViewColorIndex = 7;
-  drawPreview(ctx);
-}
-
 }  // namespace durazid

@@ -56,10 +56,5 @@ enum class PreviewResult { Drawn, Refused };
 // the DATA box also gets a message box.
 PreviewResult drawPreview(PreviewContext& ctx);
 
-// The grey redraw of an out-of-date drawing: once per stale period (while the pattern
-// colour is still 9) it hides the size captions, begins the busy state, lets pending
-// events run, switches both colours to 7 and draws the current outline over the old
-// picture.
-void izTrenutneKvoreleNarediSivoKvorelo(PreviewContext& ctx, platform::EventPump& events);
 
 }  // namespace durazid
