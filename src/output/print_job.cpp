@@ -55,6 +55,8 @@ class PrintJob {
 
  private:
   void line(double x1, double y1, double x2, double y2) {
+    // Settings that went bad (a non-finite margin or factor) never reach the paper.
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
     p_.line(x1, y1, x2, y2);
     pageHasContent_ = sheetDrew_ = anythingDrawn_ = true;
   }
@@ -272,6 +274,7 @@ void PrintJob::printDataBox() {
   }
   x0 = std::max(std::min(x0, shift_.x + w - width), shift_.x);
   y0 = std::max(std::min(y0, shift_.y + h - height), shift_.y);
+  if (!std::isfinite(x0) || !std::isfinite(y0)) return;
 
   double y = y0;
   for (const DataLine& l : lines) {
