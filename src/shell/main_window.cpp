@@ -38,6 +38,21 @@ const char* helpPictureOf(const std::string& key) {
   return nullptr;
 }
 
+bool allFinite(const BranchResult& r) {
+  const BranchParameters& p = r.parameters;
+  const DevelopmentScratch& d = r.scratch;
+  for (double v : {p.branchMainCircumference, p.branchCircumference, p.branchMainDiameter,
+                   p.branchDiameter, p.branchLength, p.branchOffset, p.branchSlope,
+                   p.branchStretch, p.branchStretchDiameter, p.branchHoleShiftX,
+                   p.branchHoleShiftY, p.branchHoleStretch, p.branchHoleStretchDiameter,
+                   d.offsetPointX, d.offsetPointY, d.cutRise, double(d.workAngle),
+                   d.elbowDevelopmentHeight, r.seamHeight, r.middleHeight})
+    if (!std::isfinite(v)) return false;
+  for (const BoxWrite& w : r.writeBacks)
+    if (!std::isfinite(w.value)) return false;
+  return true;
+}
+
 // Runs a function when the scope ends, whatever path leaves it.
 template <class F>
 class ScopeExit {
@@ -300,8 +315,17 @@ bool MainWindow::runSelectedBuild() {
       // The other types' developments are not part of this program yet: nothing is
       // developed and the sheets are drawn without an outline.
       state_.outline = PatternOutline{};
-      return true;
+      break;
   }
+  // The options follow what the development (or the start-up) forced; their Click
+  // handlers mark the parameters stale, and the refresh they ask for is this one.
+  if (type->type == PatternType::Elbow && !form_.checked("robni2") &&
+      state_.elbow.elbowEdgeSegment == 1)
+    form_.setChecked("robni2", true);
+  if (type->type == PatternType::TruncatedCone && !form_.checked("zgornja44") &&
+      state_.truncatedCone.truncatedConeHoleUsesTopCut == 1)
+    form_.setChecked("zgornja44", true);
+  return true;
 }
 
 bool MainWindow::buildBranchPattern() {
@@ -318,6 +342,9 @@ bool MainWindow::buildBranchPattern() {
   in.scratch = state_.scratch;
   scratchOutline_ = state_.outline;
   const BranchResult r = buildBranch(in, scratchOutline_);
+  // A failed development leaves the inputs as they were: nothing non-finite may reach a
+  // box or a stored value.
+  if (!scratchOutline_.allFinite() || !allFinite(r)) return false;
 
   state_.branch = r.parameters;
   for (const BoxWrite& w : r.writeBacks) form_.setText(w.box, format1(w.value));
@@ -332,7 +359,6 @@ bool MainWindow::buildBranchPattern() {
     form_.setText("ll2", branchMiddleHeightText(r));
   }
   state_.scratch = r.scratch;
-  if (!scratchOutline_.allFinite()) return false;
   state_.outline = scratchOutline_;
   panels_.showBranchComment();
   return true;

@@ -1,0 +1,823 @@
+#include "shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/numbers.h"
+#include "model/settings_file.h"
+#include "support/fake_services.h"
+#include "support/recording_printer.h"
+
+namespace durazid {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Input;
+
+// Every picture the program asks for exists; the names asked for are kept.
+class FakePictures : public platform::PictureFiles {
+ public:
+  std::shared_ptr<const platform::PictureData> load(const std::string& name) override {
+    asked.push_back(name);
+    auto d = std::make_shared<platform::PictureData>();
+    d->format = "svg";
+    d->bytes = {'<', 's', 'v', 'g', '/', '>'};
+    return d;
+  }
+  std::vector<std::string> asked;
+};
+
+class FakePrinterSetup : public platform::PrinterSetup {
+ public:
+  bool run() override {
+    ++runs;
+    if (onRun) onRun();
+    return true;
+  }
+  int runs = 0;
+  std::function<void()> onRun;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+std::vector<std::string> splitItems(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',') out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+// Replaces item `index` of a record line.
+std::string withItem(std::string line, int index, const std::string& value) {
+  std::vector<std::string> items = splitItems(line);
+  items.at(static_cast<std::size_t>(index)) = value;
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+  return out;
+}
+
+bool allZero(const PatternOutline& o) {
+  for (const PolylineRef& p : drawnPolylines(o))
+    for (int i = 0; i < p.count; ++i)
+      if (p.x[i] != 0 || p.y[i] != 0) return false;
+  for (const PolylineRef& p : markPolylines(o))
+    for (int i = 0; i < p.count; ++i)
+      if (p.x[i] != 0 || p.y[i] != 0) return false;
+  return true;
+}
+
+double topOf(const PatternOutline& o) {
+  double top = -std::numeric_limits<double>::infinity();
+  for (double y : o.topEdgeY) top = std::max(top, y);
+  return top;
+}
+
+// The default record as the built-in line gives it, then the same state as the writer
+// writes it after start-up (blanks before non-negative numbers, landscape, item 8 = 0).
+const char* const kDefaultFileBytes =
+    "prikljucek,1,1,1,0,0,0,0,1,1,0,1,1,0,0,10,10,10,10,10,28.35,28.35,28.35,28.35,"
+    "300,300,150,0,45,0,1,0,1,0,0,500,100,90,3,1,1,0,0,0,200,500,100,3,0,"
+    "200,300,100,45,0,0,0,0,0,0,200,300,100,0,30,-30,0,0,0,300,250,200,150,30,0,1,0,1,0,0\r\n";
+const char* const kDefaultStateWritten =
+    "prikljucek, 1, 1, 1, 2, 0, 0, 0, 0, 1, 0, 1, 1, 0, 0, 10, 10, 10, 10, 10, 28.35, 28.35, "
+    "28.35, 28.35, 300, 300, 150, 0, 45, 0, 1, 0, 1, 0, 0, 500, 100, 90, 3, 1, 1, 0, 0, 0, "
+    "200, 500, 100, 3, 0, 200, 300, 100, 45, 0, 0, 0, 0, 0, 0, 200, 300, 100, 0, 30,-30, 0, 0, "
+    "0, 300, 250, 200, 150, 30, 0, 1, 0, 1, 0, 0\r\n";
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    static std::atomic<int> counter{0};
+    folder = fs::temp_directory_path() /
+             ("durazid_main_window_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    setDecimalMark(',');
+  }
+  ~MainWindowTest() override {
+    window.reset();
+    setDecimalMark('.');
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  fs::path settingsFile() const { return folder / "podatki.DAT"; }
+
+  MainWindow& make() {
+    MainWindowServices s;
+    s.printer = &printer;
+    s.messages = &messages;
+    s.printerSetup = &printerSetup;
+    s.timer = &timer;
+    s.events = &pump;
+    s.pictures = &pictures;
+    s.workingFolder = folder;
+    s.screenWidthTwips = 19200 * 15 / 10;
+    s.screenHeightTwips = 10800 * 15 / 10;
+    s.quit = [this] {
+      ++quits;
+      if (onQuit) onQuit();
+    };
+    timer = test::FakeTimer{};
+    window = std::make_unique<MainWindow>(std::move(s));
+    return *window;
+  }
+  MainWindow& start() {
+    make().load();
+    return *window;
+  }
+  // Start-up and the four ticks of the first seconds.
+  MainWindow& startAndDevelop() {
+    start();
+    for (int i = 0; i < 4; ++i) timer.tick();
+    return *window;
+  }
+
+  platform::Form& form() { return window->form(); }
+  MainState& st() { return window->state(); }
+
+  fs::path folder;
+  test::RecordingPrinter printer;
+  test::RecordingMessageBox messages;
+  FakePrinterSetup printerSetup;
+  test::FakeTimer timer;
+  test::FakeEventPump pump;
+  FakePictures pictures;
+  int quits = 0;
+  std::function<void()> onQuit;
+  std::unique_ptr<MainWindow> window;
+};
+
+// ---- Start-up and the end of the run ----
+
+TEST_F(MainWindowTest, FirstStartInAnEmptyFolder) {
+  start();
+  EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
+
+  auto& f = form();
+  EXPECT_EQ(f.caption(), "Durazid - CAD");
+  EXPECT_EQ(f.width(), 9645);
+  EXPECT_EQ(f.height(), 6585);
+  EXPECT_TRUE(f.checked("Option1"));
+  EXPECT_EQ(window->patternTypeKey(), "prikljucek");
+  EXPECT_TRUE(f.checked("Lezece"));
+  EXPECT_FALSE(f.checked("Pokoncno"));
+  EXPECT_EQ(st().layout.pageOrientation, 2);
+  EXPECT_EQ(window->orientationIcon().pictureName(), "landscape.bmp");
+  EXPECT_TRUE(f.checked("robni2"));
+  EXPECT_FALSE(f.enabled("vmesni2"));
+  EXPECT_EQ(st().elbow.elbowEdgeSegment, 1);
+  EXPECT_TRUE(f.checked("Option33"));
+  EXPECT_TRUE(f.checked("spodnja44"));
+  EXPECT_FALSE(f.checked("Check2"));
+  EXPECT_FALSE(f.checked("Check3"));
+  for (const char* name : {"komentar", "Label74", "ll1", "ll2", "Label48", "Label47"})
+    EXPECT_EQ(f.text(name), "") << name;
+  EXPECT_TRUE(f.visible("Frame1"));
+  EXPECT_FALSE(f.visible("pomoc"));
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(timer.interval(), 1000);
+  EXPECT_EQ(st().flags.startupTicks, 0);
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_EQ(st().flags.resetLayoutView, 1);
+  // Nothing is developed or drawn yet: the start picture is all the preview holds.
+  EXPECT_TRUE(allZero(st().outline));
+  EXPECT_TRUE(window->preview().items().empty());
+  EXPECT_EQ(window->preview().pictureName(), "Logo.wmf");
+  EXPECT_EQ(pump.repaints, 0);
+  EXPECT_TRUE(printer.calls().empty());
+  EXPECT_FALSE(window->busy());
+}
+
+TEST_F(MainWindowTest, EveryWayOutSavesTheStateOnceAndQuitsOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::Form&)> end;
+  };
+  const std::vector<Case> cases = {
+      {"Izhod", [](platform::Form& f) { f.userPress("Izhod"); }},
+      {"Esc", [](platform::Form& f) { f.userEscape(); }},
+      {"close button", [](platform::Form& f) { f.userClose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settingsFile());
+    quits = 0;
+    start();
+    // A second request after the end does nothing more.
+    onQuit = [this] { writeFile(settingsFile(), "after quit"); };
+    c.end(form());
+    EXPECT_EQ(quits, 1);
+    onQuit = nullptr;
+    c.end(form());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(settingsFile()), "after quit");
+    writeFile(settingsFile(), "");
+    fs::remove(settingsFile());
+    start();
+    c.end(form());
+    EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+    EXPECT_TRUE(messages.messages.empty());
+  }
+}
+
+TEST_F(MainWindowTest, StoredHoleModeAndMiddleSegmentAreNotKept) {
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  line = withItem(line, 0, "koleno");
+  line = withItem(line, 5, "1");
+  line = withItem(line, 39, "0");
+  line = withItem(line, 56, "1");
+  writeFile(settingsFile(), line + "\r\n");
+  start();
+  EXPECT_TRUE(form().checked("Option2"));
+  EXPECT_FALSE(form().checked("Check2"));
+  EXPECT_TRUE(form().checked("vmesni2"));
+  EXPECT_FALSE(form().enabled("vmesni2"));
+  EXPECT_EQ(st().elbow.elbowEdgeSegment, 1);
+  EXPECT_TRUE(form().checked("zgornja44"));
+  EXPECT_EQ(st().truncatedCone.truncatedConeHoleUsesTopCut, 1);
+  // The first development brings the option into line with the edge segment.
+  for (int i = 0; i < 4; ++i) timer.tick();
+  EXPECT_TRUE(form().checked("robni2"));
+  EXPECT_FALSE(form().checked("vmesni2"));
+  EXPECT_EQ(st().elbow.elbowEdgeSegment, 1);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_FALSE(window->busy());
+  EXPECT_FALSE(window->preview().items().empty());
+  form().userPress("Izhod");
+  const auto items = splitItems(readFile(settingsFile()));
+  EXPECT_EQ(items[5], " 0");
+  EXPECT_EQ(items[39], " 1");
+}
+
+TEST_F(MainWindowTest, ExitAfterTheFirstDevelopmentWritesTheSameRecord) {
+  startAndDevelop();
+  form().userPress("Izhod");
+  EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+}
+
+// The state of every control of the window.
+struct ControlState {
+  std::string text;
+  bool checked, visible, enabled;
+  bool operator==(const ControlState&) const = default;
+};
+std::vector<std::pair<std::string, ControlState>> controlStates(const platform::Form& f) {
+  std::vector<std::pair<std::string, ControlState>> out;
+  for (const std::string& name : f.order()) {
+    const auto& s = f.spec(name);
+    out.push_back({name, {s.text, s.checked, s.visible, s.enabled}});
+  }
+  return out;
+}
+
+TEST_F(MainWindowTest, RoundTripThroughTheWindowKeepsBytesAndState) {
+  // A record away from the defaults: another type, portrait, tabs, decimals and
+  // negative values in several groups, the middle reducer option.
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  line = withItem(line, 0, "zarezanStozec");
+  line = withItem(line, 4, "1");
+  line = withItem(line, 6, "1");
+  line = withItem(line, 18, "12.3");
+  line = withItem(line, 27, "-12.5");
+  line = withItem(line, 28, "-30.25");
+  line = withItem(line, 47, "2");
+  line = withItem(line, 53, "-20");
+  line = withItem(line, 64, "-44.5");
+  line = withItem(line, 77, "-3.5");
+  writeFile(settingsFile(), line + "\r\n");
+
+  start();
+  EXPECT_TRUE(form().checked("Option6"));
+  EXPECT_TRUE(form().checked("Pokoncno"));
+  EXPECT_TRUE(form().checked("Option32"));
+  EXPECT_TRUE(form().checked("Check3"));
+  EXPECT_EQ(form().text("zamik1"), "-12,5");
+  const auto firstState = controlStates(form());
+  const StoredSettings firstStored = *decodeSettings(readFile(settingsFile()));
+  form().userPress("Izhod");
+  const std::string firstBytes = readFile(settingsFile());
+
+  // No decimal comma: the record keeps its 79 items, and the negative values survive.
+  ASSERT_EQ(firstBytes.size() >= 2 ? firstBytes.substr(firstBytes.size() - 2) : "", "\r\n");
+  const std::vector<std::string> items = splitItems(firstBytes.substr(0, firstBytes.size() - 2));
+  ASSERT_EQ(items.size(), 79u);
+  EXPECT_EQ(items[27], "-12.5");
+  EXPECT_EQ(items[53], "-20");
+  EXPECT_EQ(items[64], "-44.5");
+  EXPECT_EQ(items[77], "-3.5");
+  EXPECT_EQ(items[18], " 12.3");
+  // The box shows one decimal and the file stores what the box shows.
+  EXPECT_EQ(items[28], "-30.3");
+
+  const auto stored = decodeSettings(firstBytes);
+  ASSERT_TRUE(stored);
+  StoredSettings expected = firstStored;
+  expected.branchSlope = -30.3;
+  EXPECT_EQ(*stored, expected);
+
+  start();
+  EXPECT_EQ(controlStates(form()), firstState);
+  form().userPress("Izhod");
+  EXPECT_EQ(readFile(settingsFile()), firstBytes);
+}
+
+TEST_F(MainWindowTest, DamagedFileGivesTheDefaultsAndABackup) {
+  const std::vector<std::string> damaged = {
+      "prikljucek,1,1",                          // too short
+      std::string("koleno,") + std::string(200, 'x'),  // text where a number stands
+      withItem(std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2), 6, "2"),
+  };
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    fs::remove(folder / "podatki.DAT.bak");
+    writeFile(settingsFile(), bytes);
+    start();
+    EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
+    EXPECT_EQ(readFile(folder / "podatki.DAT.bak"), bytes);
+    EXPECT_TRUE(form().checked("Option1"));
+    EXPECT_TRUE(form().checked("Lezece"));
+    EXPECT_FALSE(form().checked("Check3"));
+    EXPECT_EQ(form().text("o1"), "300,0");
+    form().userPress("Izhod");
+    EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+  }
+}
+
+TEST_F(MainWindowTest, SaveFailureIsReportedAndTheProgramStillEnds) {
+  fs::create_directories(settingsFile());
+  start();
+  EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
+  form().userPress("Izhod");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].caption, "Durazid");
+  EXPECT_EQ(messages.messages[0].text,
+            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(fs::is_directory(settingsFile()));
+}
+
+// ---- Start-up timer ----
+
+TEST_F(MainWindowTest, FourthTickRunsTheFirstRefresh) {
+  start();
+  for (int tick = 1; tick <= 3; ++tick) {
+    ASSERT_TRUE(timer.tick());
+    EXPECT_EQ(st().flags.startupTicks, tick);
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_TRUE(window->preview().items().empty());
+    EXPECT_TRUE(allZero(st().outline));
+    EXPECT_FALSE(form().visible("pomoc"));
+  }
+  ASSERT_TRUE(timer.tick());
+  EXPECT_FALSE(timer.enabled());
+  EXPECT_EQ(st().flags.startupTicks, 4);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_EQ(st().flags.resetLayoutView, 0);
+  EXPECT_FALSE(allZero(st().outline));
+  EXPECT_FALSE(window->preview().items().empty());
+  EXPECT_EQ(window->preview().pictureName(), "");  // the start picture went
+  EXPECT_TRUE(form().visible("pomoc"));
+  EXPECT_FALSE(window->busy());
+  EXPECT_EQ(st().colors.patternColorIndex, 9);
+  EXPECT_EQ(form().text("Label48"), "Velikost očrtane kvorele:");
+  EXPECT_EQ(form().text("Label47").rfind("Š x V = ", 0), 0u);
+  EXPECT_GT(form().text("Label47").size(), std::string("Š x V = ").size());
+  EXPECT_FALSE(form().text("komentar").empty());  // the branch comment
+  EXPECT_FALSE(timer.tick());  // never again
+}
+
+TEST_F(MainWindowTest, EnterInTheFirstSecondsRefreshesAndTheFourthTickOnlyStops) {
+  start();
+  timer.tick();
+  form().userEnter();
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_EQ(st().flags.resetLayoutView, 0);
+  EXPECT_FALSE(allZero(st().outline));
+  EXPECT_TRUE(form().visible("pomoc"));
+  const auto drawn = window->preview().items().size();
+  const int repaints = pump.repaints, pumped = pump.processed;
+  timer.tick();
+  timer.tick();
+  EXPECT_TRUE(timer.enabled());
+  timer.tick();
+  EXPECT_FALSE(timer.enabled());
+  EXPECT_EQ(pump.repaints, repaints);
+  EXPECT_EQ(pump.processed, pumped);
+  EXPECT_EQ(window->preview().items().size(), drawn);
+  EXPECT_TRUE(form().visible("pomoc"));
+}
+
+// ---- Busy state ----
+
+struct BusyRow {
+  const char* control;
+  bool enabledWhileBusy;
+};
+const std::vector<BusyRow> kBusyRows = {
+    {"osvezi", false},   {"Natisni", false},  {"nastavitve", false}, {"Check2", false},
+    {"Check3", false},   {"zasuk", false},    {"Check11", false},    {"Check12", false},
+    {"Check51", false},  {"Check52", false},  {"Option1", true},     {"Option6", true},
+    {"Izhod", true},     {"Command1", true},  {"pomoc", true},       {"Pokoncno", true},
+    {"Lezece", true},    {"o1", true},        {"Text1", true},
+};
+
+TEST_F(MainWindowTest, BusyStateDisablesTheRefreshCommandsAndEndBusyRestoresThem) {
+  startAndDevelop();
+  auto& f = form();
+  int pumped = pump.processed;
+  window->beginBusy();
+  EXPECT_TRUE(window->busy());
+  EXPECT_EQ(pump.processed, pumped + 1);
+  EXPECT_TRUE(f.visible("Label53"));
+  EXPECT_FALSE(f.visible("Shape1"));
+  EXPECT_FALSE(f.visible("Label16"));
+  for (const BusyRow& r : kBusyRows) EXPECT_EQ(f.enabled(r.control), r.enabledWhileBusy) << r.control;
+
+  st().flags.parametersStale = 1;
+  window->endBusy();
+  EXPECT_FALSE(window->busy());
+  EXPECT_FALSE(f.visible("Label53"));
+  for (const BusyRow& r : kBusyRows) EXPECT_TRUE(f.enabled(r.control)) << r.control;
+  for (const char* name : {"Shape1", "Label16", "Label48", "Label47"})
+    EXPECT_TRUE(f.visible(name)) << name;
+  EXPECT_EQ(f.text("Label48"), "Velikost očrtane kvorele:");
+  EXPECT_EQ(f.text("Label47"), "Š x V = ");
+}
+
+TEST_F(MainWindowTest, EndBusyLeavesTheHoleAndTurnOptionsOffForTheReducer) {
+  struct Case {
+    const char* option;
+    bool check2, zasuk;
+  };
+  for (const Case& c : {Case{"Option1", true, true}, Case{"Option2", true, true},
+                        Case{"Option3", false, false}, Case{"Option5", true, true}}) {
+    SCOPED_TRACE(c.option);
+    startAndDevelop();
+    form().userToggle(c.option, Input::Mouse);  // switches and refreshes
+    EXPECT_FALSE(window->busy());
+    EXPECT_EQ(form().enabled("Check2"), c.check2);
+    EXPECT_EQ(form().enabled("zasuk"), c.zasuk);
+    window->beginBusy();
+    window->endBusy();
+    EXPECT_EQ(form().enabled("Check2"), c.check2);
+    EXPECT_EQ(form().enabled("zasuk"), c.zasuk);
+  }
+}
+
+TEST_F(MainWindowTest, FailedBuildKeepsTheOldOutlineAndFreesTheCommands) {
+  startAndDevelop();
+  const PatternOutline before = st().outline;
+  // A development that gives no finite outline.
+  st().pi = std::numeric_limits<double>::quiet_NaN();
+  st().flags.parametersStale = 1;
+  form().userPress("osvezi");
+  EXPECT_FALSE(window->busy());
+  for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
+  EXPECT_FALSE(form().visible("Label53"));
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_TRUE(st().outline.allFinite());
+  EXPECT_EQ(std::memcmp(&st().outline, &before, sizeof before), 0);
+  EXPECT_EQ(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.");
+  EXPECT_EQ(form().text("Label47"), "");
+  EXPECT_TRUE(std::isfinite(st().branch.branchDiameter));
+  EXPECT_TRUE(std::isfinite(st().branch.branchMainDiameter));
+  for (const char* box : {"o1", "ooo1", "l1", "d1", "ddd1", "dx1"}) {
+    const std::string& t = form().text(box);
+    EXPECT_EQ(t.find("nan"), std::string::npos) << box << " " << t;
+    EXPECT_EQ(t.find("inf"), std::string::npos) << box << " " << t;
+  }
+
+  // "Tiskaj" never prints after a failed development.
+  form().userPress("Natisni");
+  EXPECT_TRUE(printer.pages().empty());
+  EXPECT_FALSE(window->busy());
+  EXPECT_EQ(st().flags.parametersStale, 1);
+
+  // Once the inputs can be developed again, the next refresh does.
+  st().pi = 4 * std::atan(1.0);
+  form().userPress("osvezi");
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_NE(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.");
+}
+
+TEST_F(MainWindowTest, SheetTooSmallForTheDataBoxRefusesTheDrawingAndThePrint) {
+  start();
+  printer.setPrintableSize(2000, 2000);
+  for (int i = 0; i < 4; ++i) timer.tick();
+  EXPECT_FALSE(window->busy());
+  for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_EQ(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.");
+  EXPECT_EQ(form().text("Label47"), "");
+  ASSERT_FALSE(messages.messages.empty());
+  EXPECT_EQ(messages.messages.back().text, "Nenatisljivo področje je preveliko za izbrani papir.");
+  EXPECT_TRUE(form().visible("pomoc"));
+
+  messages.messages.clear();
+  form().userPress("Natisni");
+  EXPECT_TRUE(printer.pages().empty());
+  EXPECT_FALSE(window->busy());
+  EXPECT_TRUE(form().enabled("Natisni"));
+  EXPECT_FALSE(messages.messages.empty());
+}
+
+// ---- Recompute ----
+
+TEST_F(MainWindowTest, TabWidthsFollowZavihki) {
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  line = withItem(line, 15, "1.5");
+  line = withItem(line, 16, "2.5");
+  line = withItem(line, 17, "3.5");
+  line = withItem(line, 18, "12.3");
+  for (const bool tabs : {false, true}) {
+    SCOPED_TRACE(tabs);
+    writeFile(settingsFile(), withItem(line, 6, tabs ? "1" : "0") + "\r\n");
+    startAndDevelop();
+    const TabWidths& w = st().tabWidths;
+    if (tabs) {
+      EXPECT_EQ(w.tabWidthLeft, 1.5);
+      EXPECT_EQ(w.tabWidthRight, 2.5);
+      EXPECT_EQ(w.tabWidthTop, 3.5);
+      EXPECT_EQ(w.tabWidthBottom, static_cast<float>(12.3));
+    } else {
+      EXPECT_EQ(w.tabWidthLeft, 0);
+      EXPECT_EQ(w.tabWidthRight, 0);
+      EXPECT_EQ(w.tabWidthTop, 0);
+      EXPECT_EQ(w.tabWidthBottom, 0.0f);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, StoredKeyOfNoTypeDrawsWithoutABuild) {
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  writeFile(settingsFile(), withItem(line, 0, "xyz") + "\r\n");
+  start();
+  for (const char* option : {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6"})
+    EXPECT_FALSE(form().checked(option)) << option;
+  for (const char* panel : {"Frame1", "Frame2", "Frame3", "Frame4", "Frame5", "Frame6"})
+    EXPECT_FALSE(form().visible(panel)) << panel;
+  const std::string o1 = form().text("o1");
+  for (int i = 0; i < 4; ++i) timer.tick();
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_TRUE(allZero(st().outline));
+  EXPECT_EQ(form().text("o1"), o1);  // no clamp wrote back
+  EXPECT_FALSE(window->preview().items().empty());
+  EXPECT_FALSE(window->busy());
+  // The key is kept as read.
+  form().userPress("Izhod");
+  EXPECT_EQ(readFile(settingsFile()).rfind("xyz,", 0), 0u);
+}
+
+TEST_F(MainWindowTest, TypeWithoutADevelopmentDrawsNoOutline) {
+  startAndDevelop();
+  ASSERT_FALSE(allZero(st().outline));
+  form().userToggle("Option2", Input::Mouse);
+  EXPECT_EQ(window->patternTypeKey(), "koleno");
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_TRUE(allZero(st().outline));
+  EXPECT_FALSE(window->preview().items().empty());
+}
+
+// ---- Commands ----
+
+TEST_F(MainWindowTest, PrintAfterAChangeDevelopsFirst) {
+  startAndDevelop();
+  const double topBefore = topOf(st().outline);
+  form().userEdit("l1", "250");
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  form().userPress("Natisni");
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_NEAR(topOf(st().outline) - topBefore, 100 * kTwipsPerMm, 1e-6);
+  EXPECT_FALSE(printer.pages().empty());
+  EXPECT_EQ(printer.documentsEnded(), 1);
+  EXPECT_FALSE(window->busy());
+  EXPECT_TRUE(form().enabled("Natisni"));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, PrintWithNothingChangedPrintsAtOnce) {
+  startAndDevelop();
+  const auto drawing = window->preview().items().size();
+  const int repaints = pump.repaints;
+  form().userPress("Natisni");
+  EXPECT_EQ(pump.repaints, repaints);  // no recompute
+  EXPECT_EQ(window->preview().items().size(), drawing);
+  const int sheets = st().layout.sheetRows * st().layout.sheetColumns;
+  EXPECT_EQ(printer.pages().size(), static_cast<std::size_t>(sheets));
+  EXPECT_EQ(printer.documentsEnded(), 1);
+  EXPECT_FALSE(window->busy());
+}
+
+TEST_F(MainWindowTest, RefusedPageListsShowTheirMessage) {
+  struct Case {
+    const char* list;
+    const char* message;
+  };
+  for (const Case& c : {Case{"abc", "Neveljaven seznam strani: abc"},
+                        Case{",3", "Neveljaven seznam strani: ,3"},
+                        Case{"99", "Lista 99 ni; listov je "}}) {
+    SCOPED_TRACE(c.list);
+    messages.messages.clear();
+    startAndDevelop();
+    const int sheets = st().layout.sheetRows * st().layout.sheetColumns;
+    ASSERT_LT(sheets, 99);
+    std::string message = c.message;
+    if (message.back() == ' ') message += std::to_string(sheets) + ".";
+    form().userEdit("Text1", c.list);
+    form().userPress("Natisni");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Durazid");
+    EXPECT_EQ(messages.messages[0].text, message);
+    EXPECT_TRUE(printer.pages().empty());
+    EXPECT_FALSE(window->busy());
+    EXPECT_TRUE(form().enabled("Natisni"));
+  }
+}
+
+TEST_F(MainWindowTest, PageListOfAllSheetsAndTheOutputFile) {
+  startAndDevelop();
+  const int sheets = st().layout.sheetRows * st().layout.sheetColumns;
+  printer.setOutputPath("/tmp/kvorela.pdf");
+  form().userEdit("Text1", "0");
+  form().userPress("Natisni");
+  EXPECT_EQ(printer.pages().size(), static_cast<std::size_t>(sheets));
+  EXPECT_EQ(form().text("Text1"), "");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "Kvorela je shranjena v datoteko: /tmp/kvorela.pdf");
+}
+
+TEST_F(MainWindowTest, PrintFailureIsReportedAndTheBusyStateEnds) {
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  // A wide main pipe under a wide branch: a pattern of several sheets side by side.
+  line = withItem(line, 24, "1400");
+  line = withItem(line, 25, "3000");
+  line = withItem(line, 26, "20");
+  line = withItem(line, 28, "0");
+  writeFile(settingsFile(), line + "\r\n");
+  startAndDevelop();
+  const int sheets = st().layout.sheetRows * st().layout.sheetColumns;
+  ASSERT_GE(sheets, 5);
+  form().userEdit("Text1", "1,2,3,4,5");
+  printer.failAtPage(3);
+  form().userPress("Natisni");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "Tiskanje ni uspelo. Natisnjenih listov: 2.");
+  EXPECT_FALSE(window->busy());
+  for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
+  EXPECT_FALSE(form().visible("Label53"));
+}
+
+TEST_F(MainWindowTest, PrinterSetupSavesAsksTellsAndQuits) {
+  start();
+  std::vector<std::string> order;
+  printerSetup.onRun = [&] {
+    order.push_back("setup");
+    EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+  };
+  messages.onShow = [&] { order.push_back("message"); };
+  onQuit = [&] { order.push_back("quit"); };
+  fs::remove(settingsFile());
+  form().userPress("Command1");
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "message", "quit"}));
+  EXPECT_EQ(printerSetup.runs, 1);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].caption, "Durazid");
+  EXPECT_EQ(messages.messages[0].text,
+            "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!");
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+  // The end is final.
+  form().userPress("Izhod");
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainWindowTest, PrintSettingsDialogThenAFullDevelopment) {
+  struct Case {
+    const char* name;
+    bool pressZapri;
+  };
+  for (const Case& c : {Case{"runner returns", false}, Case{"Zapri", true}}) {
+    SCOPED_TRACE(c.name);
+    startAndDevelop();
+    auto& dialog = window->printSettingsDialog().form();
+    int shown = 0;
+    dialog.setModalRunner([&](platform::Form& d) {
+      ++shown;
+      EXPECT_TRUE(d.shown());
+      if (c.pressZapri) d.userPress("shrani");
+    });
+    // The user moved the DATA box away from its place.
+    st().dataBox = {st().dataBox.x + 5000, st().dataBox.y - 3000};
+    const int repaints = pump.repaints;
+    form().userPress("nastavitve");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialog.top(), form().top());
+    EXPECT_EQ(dialog.left(), form().left() + (form().width() - dialog.width()) / 2);
+    EXPECT_EQ(pump.repaints, repaints + 1);  // one recompute
+    EXPECT_EQ(st().flags.parametersStale, 0);
+    EXPECT_EQ(st().flags.resetLayoutView, 0);
+    EXPECT_DOUBLE_EQ(st().dataBox.x, kDataBoxWidth / 2);
+    EXPECT_DOUBLE_EQ(st().dataBox.y, st().layout.layoutBottomY - kDataBoxHeight / 2);
+    EXPECT_FALSE(window->busy());
+    EXPECT_TRUE(form().enabled("nastavitve"));
+  }
+}
+
+TEST_F(MainWindowTest, OrientationByKeyboardMarksStaleByMouseAlsoRefreshes) {
+  startAndDevelop();
+  const auto drawn = window->preview().items();
+  const int repaints = pump.repaints, pumped = pump.processed;
+  form().userToggle("Pokoncno", Input::Keyboard);
+  EXPECT_EQ(st().layout.pageOrientation, 1);
+  EXPECT_EQ(window->orientationIcon().pictureName(), "portrait.bmp");
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_EQ(pump.repaints, repaints);
+  EXPECT_EQ(pump.processed, pumped);
+  EXPECT_EQ(window->preview().items().size(), drawn.size());
+
+  form().userToggle("Lezece", Input::Mouse);
+  EXPECT_EQ(st().layout.pageOrientation, 2);
+  EXPECT_EQ(window->orientationIcon().pictureName(), "landscape.bmp");
+  EXPECT_EQ(pump.repaints, repaints + 1);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+
+  // The next start reads the orientation that was chosen last.
+  form().userToggle("Pokoncno", Input::Mouse);
+  EXPECT_EQ(printer.orientation(), 1);  // the drawing asked the printer in portrait
+  form().userPress("Izhod");
+  EXPECT_EQ(splitItems(readFile(settingsFile()))[4], " 1");
+}
+
+// ---- Help picture ----
+
+TEST_F(MainWindowTest, HelpTwiceShowsThePictureThenDevelopsAgain) {
+  startAndDevelop();
+  const int repaints = pump.repaints;
+  form().userPress("pomoc");
+  EXPECT_EQ(st().flags.helpPictureShown, 1);
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_EQ(window->preview().pictureName(), "priklj.wmf");
+  EXPECT_NE(window->preview().picture(), nullptr);
+  EXPECT_EQ(form().text("Label48"), "");
+  EXPECT_EQ(form().text("Label47"), "");
+  EXPECT_FALSE(form().visible("Shape1"));
+  EXPECT_FALSE(form().visible("Label16"));
+  EXPECT_TRUE(form().visible("koment"));
+  EXPECT_EQ(pump.repaints, repaints);
+
+  form().userPress("pomoc");
+  EXPECT_EQ(st().flags.helpPictureShown, 0);
+  EXPECT_EQ(window->preview().pictureName(), "");
+  EXPECT_EQ(pump.repaints, repaints + 1);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_FALSE(window->preview().items().empty());
+  EXPECT_TRUE(form().visible("Shape1"));
+  EXPECT_TRUE(form().visible("pomoc"));
+}
+
+TEST_F(MainWindowTest, HelpPictureOfEachType) {
+  struct Case {
+    const char* option;
+    const char* picture;
+  };
+  for (const Case& c : {Case{"Option1", "priklj.wmf"}, Case{"Option2", "koleno.wmf"},
+                        Case{"Option3", "reducir.wmf"}, Case{"Option4", "pstozec.wmf"},
+                        Case{"Option5", "prikljre.wmf"}, Case{"Option6", "zstozec.wmf"}}) {
+    SCOPED_TRACE(c.option);
+    startAndDevelop();
+    form().userToggle(c.option, Input::Mouse);
+    form().userPress("pomoc");
+    EXPECT_EQ(window->preview().pictureName(), c.picture);
+    // A type option clicked while the help shows: the refresh that follows removes it.
+    form().userToggle(c.option == std::string("Option1") ? "Option6" : "Option1", Input::Mouse);
+    EXPECT_EQ(window->preview().pictureName(), "");
+    EXPECT_EQ(st().flags.helpPictureShown, 0);
+  }
+}
+
+}  // namespace
+}  // namespace durazid
