@@ -821,3 +821,57 @@ TEST_F(MainWindowTest, HelpPictureOfEachType) {
 
 }  // namespace
 }  // namespace durazid
+
+namespace durazid {
+namespace {
+
+// ---- What the boxes hold at the end of the run ----
+
+TEST_F(MainWindowTest, BoxesAreSavedAsTheValueTheyShow) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    int item;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {"zamik1", "-", 27, " 0"},          {"zamik1", "-0", 27, " 0"},
+      {"zamik1", "-7,5 mm", 27, "-7.5"},  {"gama1", "12,75", 28, " 12.75"},
+      {"o1", "abc", 24, " 0"},            {"raztegx1", "-0,5", 29, "-0.5"},
+      {"ooo1", "", 25, " 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " '" + c.typed + "'");
+    fs::remove(settingsFile());
+    startAndDevelop();
+    ASSERT_TRUE(form().usable(c.box));
+    form().userEdit(c.box, c.typed);
+    form().userPress("Izhod");
+    const std::string bytes = readFile(settingsFile());
+    const auto items = splitItems(bytes);
+    ASSERT_EQ(items.size(), 79u);
+    EXPECT_EQ(items[static_cast<std::size_t>(c.item)], c.written);
+    ASSERT_TRUE(decodeSettings(bytes));
+  }
+}
+
+// Whatever a box holds, the record written at the end reads back at the next start.
+TEST_F(MainWindowTest, HugeValuesInBoxesDoNotDamageTheRecord) {
+  for (const char* box : {"zamik1", "l1", "l2"}) {
+    SCOPED_TRACE(box);
+    fs::remove(settingsFile());
+    fs::remove(folder / "podatki.DAT.bak");
+    start();
+    if (std::string(box) == "l2") form().userToggle("Option2", Input::Keyboard);
+    ASSERT_TRUE(form().usable(box));
+    form().userEdit(box, std::string(400, '9'));
+    form().userPress("Izhod");
+    const std::string bytes = readFile(settingsFile());
+    EXPECT_TRUE(decodeSettings(bytes)) << bytes;
+    start();
+    EXPECT_FALSE(fs::exists(folder / "podatki.DAT.bak"));
+  }
+}
+
+}  // namespace
+}  // namespace durazid
