@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -871,6 +872,85 @@ TEST_F(MainWindowTest, HugeValuesInBoxesDoNotDamageTheRecord) {
     start();
     EXPECT_FALSE(fs::exists(folder / "podatki.DAT.bak"));
   }
+}
+
+}  // namespace
+}  // namespace durazid
+
+namespace durazid {
+namespace {
+
+// ---- Refresh cycle ----
+
+TEST_F(MainWindowTest, GreyRedrawAfterAnEditThenRefreshRedrawsOrDevelops) {
+  startAndDevelop();
+  const PatternOutline developed = st().outline;
+  form().userEdit("zamik1", "5");
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  EXPECT_EQ(st().colors.patternColorIndex, 7);
+  EXPECT_EQ(st().colors.sideViewColorIndex, 7);
+  EXPECT_EQ(form().text("Label48"), "Velikost očrtane kvorele:");
+  EXPECT_EQ(form().text("Label47"), "Š x V = ");
+  EXPECT_FALSE(window->busy());
+  EXPECT_EQ(std::memcmp(&st().outline, &developed, sizeof developed), 0);  // typing never develops
+
+  const int repaints = pump.repaints;
+  form().userPress("osvezi");
+  EXPECT_EQ(pump.repaints, repaints + 1);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_EQ(st().colors.patternColorIndex, 9);
+  EXPECT_NE(std::memcmp(&st().outline, &developed, sizeof developed), 0);
+
+  // Nothing changed: the same outline is drawn again in the current colours.
+  const PatternOutline current = st().outline;
+  const auto drawing = window->preview().items();
+  form().userEnter();
+  EXPECT_EQ(pump.repaints, repaints + 1);
+  EXPECT_EQ(std::memcmp(&st().outline, &current, sizeof current), 0);
+  ASSERT_EQ(window->preview().items().size(), drawing.size());
+  bool patternColour = false;
+  for (const auto& item : window->preview().items()) patternColour |= item.color == 9;
+  EXPECT_TRUE(patternColour);
+}
+
+// A type option clicked while a refresh lets events run: its own refresh is dropped and
+// the running one develops the new type.
+TEST_F(MainWindowTest, TypeClickedDuringARefreshIsDevelopedByIt) {
+  startAndDevelop();
+  bool clicked = false;
+  pump.hook = [&] {
+    if (clicked) return;
+    clicked = true;
+    form().userToggle("Option6", Input::Mouse);
+  };
+  form().userPress("osvezi");
+  pump.hook = nullptr;
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(window->patternTypeKey(), "zarezanStozec");
+  EXPECT_TRUE(form().visible("Frame6"));
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_TRUE(allZero(st().outline));
+  EXPECT_FALSE(window->busy());
+  EXPECT_TRUE(form().enabled("osvezi"));
+}
+
+// The orientation reaches the paper through the drawing that "Tiskaj" makes first.
+TEST_F(MainWindowTest, OrientationChosenByKeyboardIsPrintedAfterTheRedevelopment) {
+  startAndDevelop();
+  form().userToggle("Pokoncno", Input::Keyboard);
+  EXPECT_EQ(st().flags.parametersStale, 1);
+  const std::size_t before = printer.calls().size();
+  form().userPress("Natisni");
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_EQ(st().layout.pageOrientation, 1);
+  EXPECT_FALSE(printer.pages().empty());
+  // Every orientation set since the press is portrait.
+  const auto& calls = printer.calls();
+  std::vector<std::string> set;
+  for (std::size_t i = before; i < calls.size(); ++i)
+    if (calls[i].rfind("setOrientation", 0) == 0) set.push_back(calls[i]);
+  ASSERT_FALSE(set.empty());
+  for (const std::string& c : set) EXPECT_EQ(c, "setOrientation 1");
 }
 
 }  // namespace
