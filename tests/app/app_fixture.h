@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -145,6 +146,45 @@ class AppFixture : public ::testing::Test {
   void clickButton(const std::string& name) {
     QWidget* w = view_->widget(name);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  }
+
+  // Grabs the window and looks at points of the outline's bottom edge that no control
+  // covers: returns how many have a pixel within 2 pixels for which `looksRight` holds;
+  // *probed gets how many were looked at.
+  int bottomEdgePixels(const std::function<bool(QRgb)>& looksRight, int* probed) {
+    auto* preview = dynamic_cast<pq::PreviewWidget*>(view_->widget("Picture1"));
+    QWidget* top = view_->window();
+    const QImage shot = top->grab().toImage();
+    auto covered = [&](QPoint inWindow) {
+      for (const char* name : {"Shape1", "Label16", "Label48", "Label47", "Label53", "pomoc"}) {
+        const QWidget* w = view_->widget(name);
+        const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+        if (w->isVisible() && r.adjusted(-3, -3, 3, 3).contains(inWindow)) return true;
+      }
+      return false;
+    };
+    const PatternOutline& o = window_->state().outline;
+    const double bottom = window_->state().layout.layoutBottomY;
+    int found = 0;
+    *probed = 0;
+    for (int i = 20; i <= 380; i += 20) {
+      const QPoint inPreview = preview->toPixels(o.bottomEdgeX[i], bottom - o.bottomEdgeY[i]).toPoint();
+      if (!preview->rect().contains(inPreview)) {
+        ADD_FAILURE() << "edge point " << i << " lies outside the preview";
+        continue;
+      }
+      const QPoint at = preview->mapTo(top, inPreview);
+      if (covered(at)) continue;
+      ++*probed;
+      bool hit = false;
+      for (int dy = -2; dy <= 2 && !hit; ++dy)
+        for (int dx = -2; dx <= 2 && !hit; ++dx) {
+          const QPoint p = at + QPoint(dx, dy);
+          hit = shot.rect().contains(p) && looksRight(shot.pixel(p));
+        }
+      if (hit) ++found;
+    }
+    return found;
   }
 
   bool messageShown(const std::string& text) const {

@@ -1,8 +1,6 @@
 // First start in an empty folder: the start picture for the first ticks of the real
 // timer, then the default branch developed over its sheets, on screen and in the file.
 
-#include <QColor>
-#include <QImage>
 #include <algorithm>
 
 #include "app/app_fixture.h"
@@ -18,16 +16,6 @@ using platform::DrawItem;
 constexpr double kDefaultCircumferenceTwips = 300 * 56.7;
 
 bool isOutlineBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 90 && qGreen(c) < 90; }
-
-// Whether a pixel of the outline colour lies within `reach` pixels of `at`.
-bool blueNear(const QImage& image, QPoint at, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p = at + QPoint(dx, dy);
-      if (image.rect().contains(p) && isOutlineBlue(image.pixel(p))) return true;
-    }
-  return false;
-}
 
 
 TEST_F(AppFixture, EmptyFolderShowsTheStartPictureThenTheDefaultBranchOverItsSheets) {
@@ -77,32 +65,9 @@ TEST_F(AppFixture, EmptyFolderShowsTheStartPictureThenTheDefaultBranchOverItsShe
   EXPECT_EQ(settingsBytes(), std::string(kDefaultSettingsLine) + "\r\n");
   EXPECT_TRUE(messages_.messages.empty());
 
-  // What the preview holds over its drawing.
-  auto covered = [this](QPoint inWindow) {
-    for (const char* name : {"Shape1", "Label16", "Label48", "Label47", "Label53", "pomoc"}) {
-      const QWidget* w = view_->widget(name);
-      const QRect r(w->mapTo(view_->window(), QPoint(0, 0)), w->size());
-      if (w->isVisible() && r.adjusted(-3, -3, 3, 3).contains(inWindow)) return true;
-    }
-    return false;
-  };
-
   // On screen: the outline's bottom edge is painted blue where the preview maps it.
-  auto* preview = dynamic_cast<pq::PreviewWidget*>(view_->widget("Picture1"));
-  ASSERT_NE(preview, nullptr);
-  const QImage shot = view_->window()->grab().toImage();
-  const PatternOutline& o = window_->state().outline;
-  const double bottom = layout.layoutBottomY;
-  int painted = 0, probed = 0;
-  for (int i = 20; i <= 380; i += 20) {
-    const QPoint inPreview = preview->toPixels(o.bottomEdgeX[i], bottom - o.bottomEdgeY[i]).toPoint();
-    ASSERT_TRUE(preview->rect().contains(inPreview)) << "edge point " << i << " lies outside the preview";
-    // The DATA box and the captions sit over the drawing.
-    if (covered(preview->mapTo(view_->window(), inPreview))) continue;
-    ++probed;
-    if (blueNear(shot, preview->mapTo(view_->window(), inPreview), 2)) ++painted;
-    else ADD_FAILURE() << "no blue pixel at bottom edge point " << i;
-  }
+  int probed = 0;
+  const int painted = bottomEdgePixels(isOutlineBlue, &probed);
   EXPECT_GE(probed, 10);
   EXPECT_EQ(painted, probed);
 }
