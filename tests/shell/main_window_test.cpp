@@ -370,15 +370,22 @@ TEST_F(MainWindowTest, DamagedFileGivesTheDefaultsAndABackup) {
 
 TEST_F(MainWindowTest, SaveFailureIsReportedAndTheProgramStillEnds) {
   fs::create_directories(settingsFile());
-  start();
-  EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
-  form().userPress("Izhod");
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].caption, "Durazid");
-  EXPECT_EQ(messages.messages[0].text,
-            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
-  EXPECT_EQ(quits, 1);
-  EXPECT_TRUE(fs::is_directory(settingsFile()));
+  for (const char* command : {"Izhod", "Command1"}) {
+    SCOPED_TRACE(command);
+    messages.messages.clear();
+    quits = 0;
+    start();
+    EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
+    form().userPress(command);
+    ASSERT_GE(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Durazid");
+    EXPECT_EQ(messages.messages[0].text,
+              "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+    EXPECT_EQ(messages.messages.size(), std::string(command) == "Izhod" ? 1u : 2u);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(fs::is_directory(settingsFile()));
+  }
+  EXPECT_EQ(printerSetup.runs, 1);
 }
 
 // ---- Start-up timer ----
