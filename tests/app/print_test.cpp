@@ -1,0 +1,150 @@
+// "Tiskaj" on the running program, to PDF: one page per sheet of the grid and the
+// developed width measured on the rendered pages.
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstdint>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "output/sheet_layout.h"
+
+namespace durazid::test {
+namespace {
+
+constexpr int kDpi = 600;
+constexpr double kMmPerPixel = 25.4 / kDpi;
+
+struct Gray {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] < 128; }
+};
+
+// Binary PGM as pdftoppm writes it (maximum 255, single-blank header).
+Gray readPgm(const std::filesystem::path& path) {
+  const std::string bytes = readWholeFile(path);
+  Gray g;
+  int maxValue = 0, used = 0;
+  if (std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &g.width, &g.height, &maxValue, &used) != 3 ||
+      maxValue != 255)
+    return {};
+  const std::size_t size = static_cast<std::size_t>(g.width) * g.height;
+  if (bytes.size() < used + 1 + size) return {};
+  g.pixels.assign(bytes.begin() + used + 1, bytes.begin() + used + 1 + size);
+  return g;
+}
+
+// Runs a poppler tool; its standard output, or nullopt when it could not run or failed.
+std::optional<QString> runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Page `page` rendered in gray at 600 dpi, the band of rows [top, top + rows).
+Gray renderBand(const std::filesystem::path& pdf, int page, int top, int rows,
+                const std::filesystem::path& prefix) {
+  const QString n = QString::number(page);
+  if (!runTool("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", n, "-l", n, "-singlefile", "-y",
+                            QString::number(top), "-H", QString::number(rows), "-W", "20000",
+                            QString::fromStdString(pdf.string()), QString::fromStdString(prefix.string())}))
+    return {};
+  return readPgm(prefix.string() + ".pgm");
+}
+
+// Columns dark on nearly every row of [fromRow, toRow]: vertical lines.
+std::vector<int> verticalLines(const Gray& g, int fromRow, int toRow) {
+  std::vector<int> columns;
+  for (int x = 0; x < g.width; ++x) {
+    int dark = 0;
+    for (int y = fromRow; y <= toRow; ++y) dark += g.dark(x, y);
+    if (dark >= 0.95 * (toRow - fromRow + 1)) columns.push_back(x);
+  }
+  return columns;
+}
+
+// The row with the most dark pixels: the pattern's bottom edge on these sheets.
+int fullestRow(const Gray& g) {
+  int best = 0, bestCount = -1;
+  for (int y = 0; y < g.height; ++y) {
+    int count = 0;
+    for (int x = 0; x < g.width; ++x) count += g.dark(x, y);
+    if (count > bestCount) best = y, bestCount = count;
+  }
+  return best;
+}
+
+bool darkRun(const Gray& g, int row, int fromX, int toX) {
+  for (int x = fromX; x <= toX; ++x)
+    if (!g.dark(x, row) && !(row > 0 && g.dark(x, row - 1)) && !(row + 1 < g.height && g.dark(x, row + 1)))
+      return false;
+  return true;
+}
+
+TEST_F(AppFixture, PrintWritesOnePagePerSheetAtFullScale) {
+  ASSERT_TRUE(waitForDrawing());
+  const SheetLayout& layout = window_->state().layout;
+  const int sheets = sheetCount(layout);
+  ASSERT_EQ(layout.sheetColumns, 2) << "the default branch is expected across two sheets";
+  ASSERT_EQ(layout.sheetRows, 1);
+
+  clickButton("Natisni");
+  const std::filesystem::path pdf = folder_ / "kvorela.pdf";
+  ASSERT_TRUE(std::filesystem::is_regular_file(pdf)) << "no PDF in the working folder";
+  const std::string where = QFileInfo(QString::fromStdString(pdf.string())).absoluteFilePath().toStdString();
+  EXPECT_TRUE(messageShown("Kvorela je shranjena v datoteko: " + where));
+  EXPECT_EQ(messages_.messages.size(), 1u);
+  EXPECT_FALSE(window_->busy());
+  EXPECT_TRUE(view_->widget("Natisni")->isEnabled());
+
+  const auto info = runTool("pdfinfo", {QString::fromStdString(pdf.string())});
+  ASSERT_TRUE(info) << "pdfinfo (poppler-utils) did not run";
+  const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(*info);
+  ASSERT_TRUE(pages.hasMatch()) << info->toStdString();
+  EXPECT_EQ(pages.captured(1).toInt(), sheets);
+  EXPECT_TRUE(info->contains(QRegularExpression("Page size:\\s+842 x 595 pts"))) << "not landscape A4";
+
+  // The default settings: landscape A4, every margin 0.5 mm, corrections 1. The bottom
+  // edge lies on the sheet's bottom border, 0.5 mm above the paper's; a sheet is
+  // 297 - 2 x 0.5 mm wide.
+  constexpr double kMargin = 0.5, kSheetWidth = 297 - 2 * kMargin, kPaperHeight = 210;
+  const int bandTop = static_cast<int>((kPaperHeight - 40) / kMmPerPixel);
+  const int bandRows = static_cast<int>(40 / kMmPerPixel);
+  const Gray first = renderBand(pdf, 1, bandTop, bandRows, folder_ / "page1");
+  const Gray second = renderBand(pdf, 2, bandTop, bandRows, folder_ / "page2");
+  ASSERT_GT(first.width, 7000) << "page 1 not rendered";
+  ASSERT_EQ(second.width, first.width) << "page 2 not rendered";
+
+  const int bottomRow = fullestRow(first);
+  EXPECT_NEAR((bandTop + bottomRow + 0.5) * kMmPerPixel, kPaperHeight - kMargin, 0.2)
+      << "bottom edge not on the sheet's bottom border";
+  EXPECT_EQ(fullestRow(second), bottomRow) << "the edge does not continue at the same height";
+
+  // The two seams rise from the bottom edge higher than the 10 mm arms of the corner
+  // marks; the left one is the leftmost upright on sheet 1, the right one the
+  // rightmost on sheet 2.
+  const int from = bottomRow - static_cast<int>(25 / kMmPerPixel);
+  const int to = bottomRow - static_cast<int>(12 / kMmPerPixel);
+  const std::vector<int> left = verticalLines(first, from, to);
+  const std::vector<int> right = verticalLines(second, from, to);
+  ASSERT_FALSE(left.empty()) << "no seam on sheet 1";
+  ASSERT_FALSE(right.empty()) << "no seam on sheet 2";
+  const int leftSeam = left.front(), rightSeam = right.back();
+  const int sheetRightEdge = static_cast<int>((kMargin + kSheetWidth) / kMmPerPixel);
+  const int sheetLeftEdge = static_cast<int>(kMargin / kMmPerPixel);
+  ASSERT_LT(leftSeam, sheetRightEdge);
+  ASSERT_GT(rightSeam, sheetLeftEdge);
+  // The bottom edge runs unbroken from the left seam across the joint to the right one.
+  EXPECT_TRUE(darkRun(first, bottomRow, leftSeam, sheetRightEdge - 1)) << "bottom edge broken on sheet 1";
+  EXPECT_TRUE(darkRun(second, bottomRow, sheetLeftEdge + 1, rightSeam)) << "bottom edge broken on sheet 2";
+
+  const double developed = (rightSeam - leftSeam) * kMmPerPixel + kSheetWidth;
+  EXPECT_NEAR(developed, 300.0, 0.2) << "the developed width on paper, mm";
+}
+
+}  // namespace
+}  // namespace durazid::test
