@@ -399,10 +399,8 @@ void MainWindow::printCommand() {
   const PrintResult result = printSheets(ctx);
   if (result.clearPageList) form_.setText("Text1", "");
   endBusy();
-  if (!result.message.empty())
-    services_.messages->show(kCaption, result.message);
-  else if (!result.failed && result.sheetsPrinted > 0 && !result.outputFile.empty())
-    services_.messages->show(kCaption, "Kvorela je shranjena v datoteko: " + result.outputFile);
+  // The job's message says what happened: a refusal, a failure or the file written.
+  if (!result.message.empty()) services_.messages->show(kCaption, result.message);
 }
 
 void MainWindow::printerSetupCommand() {
