@@ -5,6 +5,7 @@
 
 namespace durazid {
 
+using platform::control;
 using platform::Align;
 using platform::ControlKind;
 using platform::ControlSpec;
@@ -295,17 +296,6 @@ std::vector<BoxSpec> buildTable() {
 constexpr platform::Rgb kBlue = 0x0000FF;
 constexpr platform::Rgb kGrey = 0x808080;
 const Font kBoxFont{"MS Sans Serif", 8.25, true};
-
-ControlSpec control(std::string name, ControlKind kind, std::string container, std::string text,
-                    Rect place) {
-  ControlSpec c;
-  c.name = std::move(name);
-  c.kind = kind;
-  c.container = std::move(container);
-  c.text = std::move(text);
-  c.place = place;
-  return c;
-}
 
 void label(platform::Form& f, std::string name, std::string container, std::string text, Rect place) {
   f.add(control(std::move(name), ControlKind::Label, std::move(container), std::move(text), place));

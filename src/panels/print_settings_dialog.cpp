@@ -28,14 +28,10 @@ constexpr double kMaxFactor = 2;
 const char* const kPresetX = "180,0";
 const char* const kPresetY = "250,0";
 
-ControlSpec control(std::string name, ControlKind kind, std::string container, std::string text,
+// Every control of this form: bold font, frames and options on the form colour.
+ControlSpec dialogControl(std::string name, ControlKind kind, std::string container, std::string text,
                     Rect place) {
-  ControlSpec c;
-  c.name = std::move(name);
-  c.kind = kind;
-  c.container = std::move(container);
-  c.text = std::move(text);
-  c.place = place;
+  ControlSpec c = platform::control(std::move(name), kind, std::move(container), std::move(text), place);
   c.font = platform::Font{"MS Sans Serif", 8.25, true};  // the form's font is bold
   if (kind == ControlKind::Frame || kind == ControlKind::OptionButton) c.backColor = kCyan;
   if (kind == ControlKind::Label) c.transparent = true;
@@ -90,65 +86,65 @@ PrintSettingsDialog::PrintSettingsDialog(ProgramSettings& settings)
     : form_("kortisk", "Dodatne nastavitve za tiskanje", 8070, 4290), settings_(settings) {
   form_.setBackColor(kCyan);
 
-  form_.add(control("Frame2", ControlKind::Frame, "", "Podatki:", {120, 120, 1455, 975}));
-  form_.add(control("obsegi", ControlKind::OptionButton, "Frame2", "obsegi", {120, 300, 1215, 255}));
-  auto premeri = control("premeri", ControlKind::OptionButton, "Frame2", "premeri", {120, 600, 1215, 255});
+  form_.add(dialogControl("Frame2", ControlKind::Frame, "", "Podatki:", {120, 120, 1455, 975}));
+  form_.add(dialogControl("obsegi", ControlKind::OptionButton, "Frame2", "obsegi", {120, 300, 1215, 255}));
+  auto premeri = dialogControl("premeri", ControlKind::OptionButton, "Frame2", "premeri", {120, 600, 1215, 255});
   premeri.checked = true;
   form_.add(premeri);
 
   for (const MarkGroup* g : {&kCornerGroup, &kEdgeGroup}) {
-    form_.add(control(g->frame, ControlKind::Frame, "", g->caption, {120, g->top, 1455, 1455}));
-    auto none = control(g->none, ControlKind::OptionButton, g->frame, "brez", {120, 360, 1215, 255});
+    form_.add(dialogControl(g->frame, ControlKind::Frame, "", g->caption, {120, g->top, 1455, 1455}));
+    auto none = dialogControl(g->none, ControlKind::OptionButton, g->frame, "brez", {120, 360, 1215, 255});
     none.checked = true;
     form_.add(none);
-    form_.add(control(g->joints, ControlKind::OptionButton, g->frame, "na stičiščih",
+    form_.add(dialogControl(g->joints, ControlKind::OptionButton, g->frame, "na stičiščih",
                       {120, 720, 1215, 255}));
-    form_.add(control(g->all, ControlKind::OptionButton, g->frame, g->allCaption, {120, 1080, 1215, 255}));
+    form_.add(dialogControl(g->all, ControlKind::OptionButton, g->frame, g->allCaption, {120, 1080, 1215, 255}));
   }
 
-  form_.add(control("Frame3", ControlKind::Frame, "", "Nenatisljivo področje", {1680, 120, 2055, 2775}));
+  form_.add(dialogControl("Frame3", ControlKind::Frame, "", "Nenatisljivo področje", {1680, 120, 2055, 2775}));
   for (const MarginBox& m : kMargins) {
-    form_.add(control(m.captionName, ControlKind::Label, "Frame3", m.caption, {120, m.top + 45, 795, 255}));
-    auto box = control(m.box, ControlKind::TextBox, "Frame3", "", {960, m.top, 615, 285});
+    form_.add(dialogControl(m.captionName, ControlKind::Label, "Frame3", m.caption, {120, m.top + 45, 795, 255}));
+    auto box = dialogControl(m.box, ControlKind::TextBox, "Frame3", "", {960, m.top, 615, 285});
     box.maxLength = 4;
     form_.add(box);
-    form_.add(control(m.unitName, ControlKind::Label, "Frame3", "mm", {1620, m.top + 45, 315, 255}));
+    form_.add(dialogControl(m.unitName, ControlKind::Label, "Frame3", "mm", {1620, m.top + 45, 315, 255}));
   }
-  form_.add(control("Command2", ControlKind::CommandButton, "Frame3", "Privzeto", {840, 2400, 1095, 315}));
+  form_.add(dialogControl("Command2", ControlKind::CommandButton, "Frame3", "Privzeto", {840, 2400, 1095, 315}));
 
-  auto label7 = control("Label7", ControlKind::Label, "",
+  auto label7 = dialogControl("Label7", ControlKind::Label, "",
                         "Debelina črt kot večkratnik najmanjše debeline črte tiskalnika:",
                         {1680, 3120, 1935, 615});
   label7.align = Align::Center;
   form_.add(label7);
-  auto text3 = control("Text3", ControlKind::TextBox, "", "", {2400, 3840, 495, 285});
+  auto text3 = dialogControl("Text3", ControlKind::TextBox, "", "", {2400, 3840, 495, 285});
   text3.maxLength = 3;
   form_.add(text3);
 
-  form_.add(control("Frame5", ControlKind::Frame, "", "Korekcija tiska:", {3840, 120, 1695, 4095}));
-  auto calibration = control("ogljiscazakorekcijo", ControlKind::CheckBox, "Frame5",
+  form_.add(dialogControl("Frame5", ControlKind::Frame, "", "Korekcija tiska:", {3840, 120, 1695, 4095}));
+  auto calibration = dialogControl("ogljiscazakorekcijo", ControlKind::CheckBox, "Frame5",
                              "Natisni ogljišča za korekcijo", {240, 240, 1335, 615});
   calibration.checked = true;
   form_.add(calibration);
-  form_.add(control("reset", ControlKind::CommandButton, "Frame5", "Reset", {240, 960, 975, 375}));
-  form_.add(control("Label12", ControlKind::Label, "Frame5", "x - vrednost", {240, 1440, 1335, 255}));
-  form_.add(control("Text1", ControlKind::TextBox, "Frame5", kPresetX, {240, 1680, 975, 285}));
-  form_.add(control("Label13", ControlKind::Label, "Frame5", "mm", {1260, 1725, 315, 255}));
-  form_.add(control("Label14", ControlKind::Label, "Frame5", "x - korekcija", {240, 2040, 1335, 255}));
-  auto label1 = control("Label1", ControlKind::Label, "Frame5", format4(1), {240, 2280, 975, 285});
+  form_.add(dialogControl("reset", ControlKind::CommandButton, "Frame5", "Reset", {240, 960, 975, 375}));
+  form_.add(dialogControl("Label12", ControlKind::Label, "Frame5", "x - vrednost", {240, 1440, 1335, 255}));
+  form_.add(dialogControl("Text1", ControlKind::TextBox, "Frame5", kPresetX, {240, 1680, 975, 285}));
+  form_.add(dialogControl("Label13", ControlKind::Label, "Frame5", "mm", {1260, 1725, 315, 255}));
+  form_.add(dialogControl("Label14", ControlKind::Label, "Frame5", "x - korekcija", {240, 2040, 1335, 255}));
+  auto label1 = dialogControl("Label1", ControlKind::Label, "Frame5", format4(1), {240, 2280, 975, 285});
   label1.transparent = false;
   label1.backColor = kRed;
   form_.add(label1);
-  form_.add(control("Label15", ControlKind::Label, "Frame5", "y - vrednost", {240, 2760, 1335, 255}));
-  form_.add(control("Text2", ControlKind::TextBox, "Frame5", kPresetY, {240, 3000, 975, 285}));
-  form_.add(control("Label17", ControlKind::Label, "Frame5", "mm", {1260, 3045, 315, 255}));
-  form_.add(control("Label18", ControlKind::Label, "Frame5", "y - korekcija", {240, 3360, 1335, 255}));
-  auto label2 = control("Label2", ControlKind::Label, "Frame5", format4(1), {240, 3600, 975, 285});
+  form_.add(dialogControl("Label15", ControlKind::Label, "Frame5", "y - vrednost", {240, 2760, 1335, 255}));
+  form_.add(dialogControl("Text2", ControlKind::TextBox, "Frame5", kPresetY, {240, 3000, 975, 285}));
+  form_.add(dialogControl("Label17", ControlKind::Label, "Frame5", "mm", {1260, 3045, 315, 255}));
+  form_.add(dialogControl("Label18", ControlKind::Label, "Frame5", "y - korekcija", {240, 3360, 1335, 255}));
+  auto label2 = dialogControl("Label2", ControlKind::Label, "Frame5", format4(1), {240, 3600, 975, 285});
   label2.transparent = false;
   label2.backColor = kRed;
   form_.add(label2);
 
-  auto zapri = control("shrani", ControlKind::CommandButton, "", "Zapri", {6120, 480, 1215, 375});
+  auto zapri = dialogControl("shrani", ControlKind::CommandButton, "", "Zapri", {6120, 480, 1215, 375});
   zapri.isDefault = true;
   // The dialog has no way out but "Zapri": Esc and the close button store too.
   zapri.isCancel = true;

@@ -6,6 +6,7 @@
 
 namespace durazid {
 
+using platform::control;
 using platform::Align;
 using platform::ControlKind;
 using platform::ControlSpec;
@@ -39,17 +40,6 @@ const TabBox kBoxes[] = {
 // The order in which "Zapri" stores them.
 const char* const kStoreOrder[] = {"zaviheklevi", "zavihekdesni", "zavihekzgornji",
                                    "zavihekspodnji", "zavihekNotranji"};
-
-ControlSpec control(std::string name, ControlKind kind, std::string container, std::string text,
-                    Rect place) {
-  ControlSpec c;
-  c.name = std::move(name);
-  c.kind = kind;
-  c.container = std::move(container);
-  c.text = std::move(text);
-  c.place = place;
-  return c;
-}
 
 const TabBox& boxNamed(const std::string& name) {
   for (const TabBox& b : kBoxes)

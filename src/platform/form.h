@@ -64,6 +64,18 @@ struct ControlSpec {
   bool boldCaption = false;     // frame with a bold caption
 };
 
+// A row with the common fields; the rest keep their defaults.
+inline ControlSpec control(std::string name, ControlKind kind, std::string container,
+                           std::string text, Rect place) {
+  ControlSpec c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.container = std::move(container);
+  c.text = std::move(text);
+  c.place = place;
+  return c;
+}
+
 // How a user toggled an option button or check box.
 enum class Input { Mouse, Keyboard };
 

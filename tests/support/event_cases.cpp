@@ -7,22 +7,12 @@ namespace durazid::test {
 
 using platform::ControlKind;
 using platform::ControlSpec;
+using platform::control;
 using platform::Form;
 using platform::Input;
 using Kind = EventAction::Kind;
 
 namespace {
-
-ControlSpec control(std::string name, ControlKind kind, std::string container, std::string text,
-                    platform::Rect place) {
-  ControlSpec s;
-  s.name = std::move(name);
-  s.kind = kind;
-  s.container = std::move(container);
-  s.text = std::move(text);
-  s.place = place;
-  return s;
-}
 
 ControlSpec frame(std::string name, platform::Rect place, std::string caption = "Okvir") {
   return control(std::move(name), ControlKind::Frame, "", std::move(caption), place);
