@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -191,6 +194,47 @@ class ShapeWidget : public QWidget {
   std::optional<QColor> fill_;
 };
 
+
+bool isMsSansSerif(const std::string& family) {
+  return QString::fromStdString(family).trimmed().compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0;
+}
+
+// The width a caption needs in `font`, all on one line, for the kind of control.
+int neededWidth(ControlKind kind, QWidget* w, const QFont& font, const QString& text) {
+  const QFontMetrics fm(font);
+  const int advance = fm.horizontalAdvance(text);
+  QStyle* style = w->style();
+  switch (kind) {
+    case ControlKind::OptionButton:
+      return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+             style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + advance + 2;
+    case ControlKind::CheckBox:
+      return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + advance + 2;
+    case ControlKind::CommandButton:
+      return advance + 2 * (style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 2);
+    case ControlKind::Frame:
+      return advance + 2 * fm.averageCharWidth() + 8;  // the title sits in from the border
+    default:
+      return advance + 1;
+  }
+}
+
+// A label two or more lines high wraps its caption; everything else keeps it on one line.
+bool wrapsCaption(ControlKind kind, const QRect& box, const QFont& font) {
+  return kind == ControlKind::Label && box.height() >= 2 * QFontMetrics(font).height();
+}
+
+bool fitsBox(ControlKind kind, QWidget* w, const QFont& font, const QString& text,
+             const QRect& box) {
+  if (wrapsCaption(kind, box, font)) {
+    const QRect need = QFontMetrics(font).boundingRect(
+        QRect(0, 0, box.width(), std::numeric_limits<int>::max() / 4), Qt::TextWordWrap, text);
+    return need.width() <= box.width() && need.height() <= box.height();
+  }
+  return neededWidth(kind, w, font, text) <= box.width();
+}
+
 }  // namespace
 
 // Every drawn line tells the box's observers; the children move only when the scale did.
@@ -262,6 +306,11 @@ QFont FormView::toQFont(const Font& font) {
   return f;
 }
 
+QString FormView::narrowFallbackFamily() {
+  const QString family = QStringLiteral("Liberation Sans");
+  return QFontDatabase::hasFamily(family) ? family : QString();
+}
+
 QWidget* FormView::widget(const std::string& controlName) const {
   auto it = widgets_.find(controlName);
   if (it == widgets_.end()) {
@@ -300,6 +349,8 @@ void FormView::build() {
       previous = w;
     }
   }
+  // Only now are all neighbours in place, which a caption may need to run into.
+  for (const std::string& name : form_.order()) fitCaption(name);
   for (auto& [name, attachment] : pictures_) {
     if (!attachment.box) continue;
     watches_.push_back(std::make_unique<BoxWatch>(*this, name, attachment.box));
@@ -420,7 +471,10 @@ void FormView::applyEnabled(const std::string& name) {
 }
 
 void FormView::applyPlace(const std::string& name) {
-  QWidget* w = widgets_.at(name);
+  widgets_.at(name)->setGeometry(placeRect(name));
+}
+
+QRect FormView::placeRect(const std::string& name) const {
   const ControlSpec& s = form_.spec(name);
   const Rect& r = s.place;
   double left = r.left, top = r.top, right = double(r.left) + r.width,
@@ -438,7 +492,84 @@ void FormView::applyPlace(const std::string& name) {
     }
   }
   const int x = toPixels(left), y = toPixels(top);
-  w->setGeometry(x, y, std::max(0, toPixels(right) - x), std::max(0, toPixels(bottom) - y));
+  return QRect(x, y, std::max(0, toPixels(right) - x), std::max(0, toPixels(bottom) - y));
+}
+
+// The table's boxes were laid out for a narrow bitmap font; the system sans is wider.
+// A caption that does not fit its box, in this order: runs on into empty space beside
+// a one-line box; falls back from the system sans to a narrower family; runs on in
+// that; last, takes a smaller size of it. Wrapping labels keep wrapping in their box.
+void FormView::fitCaption(const std::string& name) {
+  QWidget* w = widgets_.at(name);
+  const ControlSpec& s = form_.spec(name);
+  switch (s.kind) {
+    case ControlKind::Label:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+    case ControlKind::CommandButton:
+    case ControlKind::Frame:
+      break;
+    default:
+      return;
+  }
+  const QRect box = placeRect(name);
+  Font font = s.font;
+  if (s.kind == ControlKind::Frame && s.boldCaption) font.bold = true;
+  const QFont base = toQFont(font);
+  const QString text = labelText(s.text);
+  auto use = [&](const QFont& f, const QRect& r) {
+    if (w->font() != f) w->setFont(f);
+    if (w->geometry() != r) w->setGeometry(r);
+  };
+  if (text.isEmpty() || fitsBox(s.kind, w, base, text, box)) return use(base, box);
+
+  // Room beside a one-line caption: up to the nearest neighbour in its row or the edge
+  // of its container, on the side(s) its alignment runs to.
+  const bool mayRunOn = s.kind == ControlKind::Label || s.kind == ControlKind::OptionButton ||
+                        s.kind == ControlKind::CheckBox;
+  QWidget* parent = w->parentWidget();
+  int leftLimit = box.left(), rightLimit = box.right() + 1;
+  if (mayRunOn && parent) {
+    const int inset = s.container.empty() ? 0 : 2;  // keep off a frame's border
+    leftLimit = std::min(box.left(), inset);
+    rightLimit = std::max(box.right() + 1, parent->width() - inset);
+    for (const auto& [other, ow] : widgets_) {
+      if (other == name || !ow || ow->parentWidget() != parent) continue;
+      const QRect r = ow->geometry();
+      if (r.bottom() < box.top() || r.top() > box.bottom() || r.isEmpty()) continue;
+      if (r.right() + 1 > box.right() + 1) rightLimit = std::min(rightLimit, std::max(box.right() + 1, r.left()));
+      if (r.left() < box.left()) leftLimit = std::max(leftLimit, std::min(box.left(), r.right() + 1));
+    }
+  }
+  auto runOn = [&](const QFont& f) -> std::optional<QRect> {
+    if (!mayRunOn || wrapsCaption(s.kind, box, f)) return std::nullopt;
+    const int extra = neededWidth(s.kind, w, f, text) - box.width();
+    int addLeft = 0, addRight = 0;
+    if (s.kind != ControlKind::Label || s.align == Align::Left) addRight = extra;
+    else if (s.align == Align::Right) addLeft = extra;
+    else addLeft = extra - (addRight = extra / 2);
+    if (box.left() - addLeft < leftLimit || box.right() + 1 + addRight > rightLimit) return std::nullopt;
+    return box.adjusted(-addLeft, 0, addRight, 0);
+  };
+  if (auto r = runOn(base)) return use(base, *r);
+
+  QFont narrow = base;
+  const QString fallback = narrowFallbackFamily();
+  if (isMsSansSerif(font.name) && !fallback.isEmpty() && fallback != QFontInfo(base).family()) {
+    narrow.setFamily(fallback);
+    if (fitsBox(s.kind, w, narrow, text, box)) return use(narrow, box);
+    if (auto r = runOn(narrow)) return use(narrow, *r);
+  }
+
+  // A smaller size, in the box or the room beside it; not below three quarters.
+  const int px = QFontInfo(narrow).pixelSize();
+  QFont smaller = narrow;
+  for (int size = px - 1; size >= std::max(6, (px * 3 + 3) / 4); --size) {
+    smaller.setPixelSize(size);
+    if (fitsBox(s.kind, w, smaller, text, box)) return use(smaller, box);
+    if (auto r = runOn(smaller)) return use(smaller, *r);
+  }
+  use(smaller, box);  // the smallest size; what still does not fit is cut
 }
 
 void FormView::applyFont(const std::string& name) {
@@ -488,7 +619,10 @@ void FormView::applyColors(const std::string& name) {
 void FormView::placePictureChildren(const std::string& boxName) {
   for (const std::string& name : form_.order()) {
     const ControlSpec& s = form_.spec(name);
-    if (s.container == boxName && s.userScalePlace && widgets_.count(name)) applyPlace(name);
+    if (s.container == boxName && s.userScalePlace && widgets_.count(name)) {
+      applyPlace(name);
+      fitCaption(name);
+    }
   }
 }
 
@@ -510,6 +644,7 @@ void FormView::controlChanged(const std::string& name, Property what) {
   switch (what) {
     case Property::Text:
       applyText(name);
+      fitCaption(name);
       break;
     case Property::Checked:
       applyChecked(name);
@@ -522,9 +657,11 @@ void FormView::controlChanged(const std::string& name, Property what) {
       break;
     case Property::Place:
       applyPlace(name);
+      fitCaption(name);
       break;
     case Property::Font:
       applyFont(name);
+      fitCaption(name);
       break;
     case Property::ForeColor:
     case Property::BackColor:

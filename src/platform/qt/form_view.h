@@ -45,6 +45,9 @@ class FormView : public FormObserver {
   static constexpr double kTwipsPerPixel = 15.0;
   static int toPixels(double twips);
   static QFont toQFont(const Font& font);
+  // The narrower family that an "MS Sans Serif" caption falls back to when it does not
+  // fit its box in the system sans; empty when none is installed.
+  static QString narrowFallbackFamily();
 
   void controlChanged(const std::string& name, Property what) override;
   void formChanged() override;
@@ -72,6 +75,8 @@ class FormView : public FormObserver {
   void applyChecked(const std::string& name);
   void applyEnabled(const std::string& name);
   void applyPlace(const std::string& name);
+  QRect placeRect(const std::string& name) const;
+  void fitCaption(const std::string& name);
   void applyFont(const std::string& name);
   void applyColors(const std::string& name);
   void placePictureChildren(const std::string& boxName);
