@@ -49,6 +49,7 @@ class AppFixture : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     oldCurrent_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    oldMark_ = decimalMark();
     setDecimalMark(',');
     folder_ = QDir::currentPath().toStdString();
 
@@ -105,6 +106,7 @@ class AppFixture : public ::testing::Test {
     printer_.reset();
     pictures_.reset();
     QDir::setCurrent(oldCurrent_);
+    setDecimalMark(oldMark_);
   }
 
   // Runs the event loop until `done` holds or the time is up; true when it held.
@@ -197,6 +199,7 @@ class AppFixture : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString oldCurrent_;
+  char oldMark_ = '.';
   std::filesystem::path folder_;
   RecordingMessageBox messages_;
   pq::QtTimer timer_;

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/app_fixture.h"
@@ -144,6 +146,35 @@ TEST_F(AppFixture, PrintWritesOnePagePerSheetAtFullScale) {
 
   const double developed = (rightSeam - leftSeam) * kMmPerPixel + kSheetWidth;
   EXPECT_NEAR(developed, 300.0, 0.2) << "the developed width on paper, mm";
+}
+
+// A changed value is developed before it is printed: the printed outline is the new one.
+TEST_F(AppFixture, PrintRightAfterTypingDevelopsFirst) {
+  ASSERT_TRUE(waitForDrawing());
+  typeInto("o1", "100");
+  ASSERT_EQ(window_->state().colors.patternColorIndex, 7);
+
+  clickButton("Natisni");
+  EXPECT_EQ(window_->state().flags.parametersStale, 0);
+  EXPECT_EQ(window_->state().colors.patternColorIndex, 9);
+  EXPECT_EQ(sheetCount(window_->state().layout), 1);
+  const std::filesystem::path pdf = folder_ / "kvorela.pdf";
+  const auto info = runTool("pdfinfo", {QString::fromStdString(pdf.string())});
+  ASSERT_TRUE(info) << "no readable PDF";
+  EXPECT_TRUE(info->contains(QRegularExpression("Pages:\\s+1\\n")));
+
+  constexpr double kPaperHeight = 210, kMargin = 0.5;
+  const int bandTop = static_cast<int>((kPaperHeight - 40) / kMmPerPixel);
+  const Gray page = renderBand(pdf, 1, bandTop, static_cast<int>(40 / kMmPerPixel), folder_ / "page1");
+  ASSERT_GT(page.width, 7000) << "page 1 not rendered";
+  const int bottomRow = fullestRow(page);
+  EXPECT_NEAR((bandTop + bottomRow + 0.5) * kMmPerPixel, kPaperHeight - kMargin, 0.2);
+  const std::vector<int> seams = verticalLines(page, bottomRow - static_cast<int>(25 / kMmPerPixel),
+                                               bottomRow - static_cast<int>(12 / kMmPerPixel));
+  ASSERT_GE(seams.size(), 2u);
+  EXPECT_TRUE(darkRun(page, bottomRow, seams.front(), seams.back()));
+  EXPECT_NEAR((seams.back() - seams.front()) * kMmPerPixel, 100.0, 0.2) << "developed width, mm";
+  EXPECT_NEAR((seams.front() + 0.5) * kMmPerPixel, kMargin, 0.2) << "left seam not at the margin";
 }
 
 }  // namespace
