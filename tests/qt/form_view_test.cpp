@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -266,6 +267,122 @@ TEST(FormView, FontsColoursAndLabels) {
   EXPECT_EQ(centred->palette().color(QPalette::WindowText), QColor(0, 255, 0));
   f.setFont("Label7", {"MS Sans Serif", 17.25, true});
   EXPECT_DOUBLE_EQ(centred->font().pointSizeF(), 17.25);
+}
+
+// What a caption needs on one line in the widget's own font, indicator included.
+int captionWidth(QWidget* w, const QString& text) {
+  const int advance = QFontMetrics(w->font()).horizontalAdvance(text);
+  if (qobject_cast<QRadioButton*>(w))
+    return advance + w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+           w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+  if (qobject_cast<QCheckBox*>(w))
+    return advance + w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+           w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+  return advance;
+}
+
+// Captions laid out for a narrow bitmap font: each must be shown whole, inside its
+// container, over no neighbour beyond its own box, no smaller than three quarters.
+TEST(FormView, NarrowBoxesShowTheirWholeCaption) {
+  Form f("durazid", "", 9645, 6585);
+  f.add(row("Frame1", ControlKind::Frame, "", "Priklju\xC4\x8D" "ek", {7200, 0, 2295, 6135}));
+  // A unit with room up to the next box, one hemmed in by a label, one at the border.
+  f.add(row("ooo1", ControlKind::TextBox, "Frame1", "300.0", {120, 600, 735, 285}));
+  f.add(row("mm1", ControlKind::Label, "Frame1", "mm", {900, 645, 240, 195}));
+  f.add(row("ddd1", ControlKind::TextBox, "Frame1", "95.5", {1260, 600, 615, 285}));
+  f.add(row("mm2", ControlKind::Label, "Frame1", "mm", {1920, 645, 240, 195}));
+  f.add(row("mm3", ControlKind::Label, "Frame1", "mm", {900, 1365, 240, 195}));
+  f.add(row("oz", ControlKind::Label, "Frame1", "oz.", {1140, 1365, 255, 195}));
+  ControlSpec right = row("Label5", ControlKind::Label, "Frame1", "Nagib spodaj:", {1200, 2640, 855, 195});
+  right.align = platform::Align::Right;
+  f.add(right);
+  f.add(row("Frame10", ControlKind::Frame, "", "Izberi tip kvorele!", {60, 0, 3255, 1335}));
+  f.add(row("Option5", ControlKind::OptionButton, "Frame10", "Priklj.&& reducirka", {180, 480, 1455, 255}));
+  f.add(row("Option6", ControlKind::OptionButton, "Frame10", "Zarezan sto\xC5\xBE" "ec", {1680, 480, 1455, 255}));
+  f.add(row("Frame60", ControlKind::Frame, "Frame10", "", {1320, 720, 1815, 495}));
+  f.add(row("Check2", ControlKind::CheckBox, "Frame60", "Luknja", {120, 180, 855, 255}));
+  f.add(row("Check3", ControlKind::CheckBox, "Frame60", "Zavihki", {960, 180, 795, 255}));
+  f.add(row("zasuk", ControlKind::CheckBox, "", "zasuk 0\xC2\xB0/180\xC2\xB0", {2160, 1440, 1395, 240}));
+  f.add(row("Label70", ControlKind::Label, "", "Strani:", {3600, 885, 975, 255}));
+  FormView view(f);
+  view.build();
+
+  const QFont base = FormView::toQFont({});
+  const int basePx = QFontInfo(base).pixelSize();
+  for (const char* name : {"mm1", "mm2", "mm3", "oz", "Label5", "Option5", "Option6", "Check2",
+                           "Check3", "zasuk", "Label70"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = view.widget(name);
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text().replace("&&", "&");
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    EXPECT_LE(captionWidth(w, text), w->width()) << text.toStdString();
+    EXPECT_GE(QFontInfo(w->font()).pixelSize() * 4, basePx * 3);
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+    // Beyond its table box (some table boxes overlap by design) it covers nothing.
+    const Rect& p = f.spec(name).place;
+    const QRect box(FormView::toPixels(p.left), FormView::toPixels(p.top),
+                    FormView::toPixels(p.left + p.width) - FormView::toPixels(p.left),
+                    FormView::toPixels(p.top + p.height) - FormView::toPixels(p.top));
+    const QRect g = w->geometry();
+    EXPECT_EQ(g.top(), box.top());
+    EXPECT_EQ(g.height(), box.height());
+    const QRect beyondLeft(g.left(), g.top(), box.left() - g.left(), g.height());
+    const QRect beyondRight(box.right() + 1, g.top(), g.right() - box.right(), g.height());
+    for (const std::string& other : f.order()) {
+      QWidget* o = view.widget(other);
+      if (o == w || o->parentWidget() != w->parentWidget()) continue;
+      EXPECT_FALSE(!beyondLeft.isEmpty() && beyondLeft.intersects(o->geometry())) << "over " << other;
+      EXPECT_FALSE(!beyondRight.isEmpty() && beyondRight.intersects(o->geometry())) << "over " << other;
+    }
+  }
+  // What runs on keeps the side its alignment anchors.
+  EXPECT_EQ(view.widget("mm1")->geometry().topLeft(), QPoint(60, 43));
+  EXPECT_EQ(view.widget("Label5")->geometry().right(), 80 + 57 - 1);
+  // A caption that fits keeps its box and the plain font.
+  EXPECT_EQ(view.widget("Label70")->geometry(), QRect(240, 59, 65, 17));
+  EXPECT_EQ(view.widget("Label70")->font(), base);
+}
+
+TEST(FormView, CaptionsRefitWhenTheyChange) {
+  Form f("durazid", "", 9645, 6585);
+  f.add(row("koment", ControlKind::Frame, "", "", {4920, 0, 2175, 2415}));
+  // A wrapping comment two lines high with a neighbour under it, and a one-line unit.
+  ControlSpec l74 = row("Label74", ControlKind::Label, "koment", "", {120, 1800, 1935, 390});
+  l74.font.bold = true;
+  f.add(l74);
+  f.add(row("ll1", ControlKind::Label, "koment", "", {120, 2190, 1935, 195}));
+  f.add(row("unit", ControlKind::Label, "koment", "mm", {120, 600, 240, 195}));
+  f.add(row("next", ControlKind::TextBox, "koment", "", {360, 555, 615, 285}));
+  FormView view(f);
+  view.build();
+  auto* label = static_cast<QLabel*>(view.widget("Label74"));
+  const QRect box(8, 120, 129, 26);
+  EXPECT_EQ(label->geometry(), box);
+
+  f.setText("Label74", "Vi\xC5\xA1ina kvorele na konceh in na sredini:");
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_EQ(label->geometry(), box) << "a wrapping caption stays in its box";
+  const QRect need = QFontMetrics(label->font()).boundingRect(
+      QRect(0, 0, box.width(), 1000), Qt::TextWordWrap, label->text());
+  EXPECT_LE(need.width(), box.width());
+  EXPECT_LE(need.height(), box.height());
+  EXPECT_TRUE(label->font().bold());
+
+  f.setText("Label74", "l1");
+  EXPECT_EQ(label->font(), FormView::toQFont({"MS Sans Serif", 8.25, true})) << "back to the plain font";
+  EXPECT_EQ(label->geometry(), box);
+
+  // Hemmed in by the box at its right: the unit keeps its box, in a font it fits in.
+  QWidget* unit = view.widget("unit");
+  EXPECT_EQ(unit->geometry(), QRect(8, 40, 16, 13));
+  EXPECT_LE(captionWidth(unit, "mm"), unit->width());
+  // The neighbour moves away and the unit is placed again: it may run on now.
+  f.setPlace("next", {600, 555, 615, 285});
+  f.setPlace("unit", {120, 645, 240, 195});
+  EXPECT_EQ(unit->font(), FormView::toQFont({})) << "room enough in the plain font";
+  EXPECT_LE(captionWidth(unit, "mm"), unit->width());
+  EXPECT_FALSE(unit->geometry().intersects(view.widget("next")->geometry()));
 }
 
 TEST(FormView, TypingIsCutAtTheLimitButCodeIsNot) {
