@@ -17,9 +17,7 @@ constexpr double kDefaultCircumferenceTwips = 300 * 56.7;
 
 bool isOutlineBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 90 && qGreen(c) < 90; }
 
-
 TEST_F(AppFixture, EmptyFolderShowsTheStartPictureThenTheDefaultBranchOverItsSheets) {
-  const MainWindow& w = *window_;
   const platform::Form& form = window_->form();
 
   // The first ticks only count: the start picture stays and nothing is developed.
@@ -59,7 +57,7 @@ TEST_F(AppFixture, EmptyFolderShowsTheStartPictureThenTheDefaultBranchOverItsShe
   EXPECT_EQ(form.text("Label47").rfind("Š x V = 300,0 x ", 0), 0u) << form.text("Label47");
   EXPECT_TRUE(form.visible("pomoc"));
   EXPECT_TRUE(view_->widget("pomoc")->isVisible());
-  EXPECT_FALSE(w.busy());
+  EXPECT_FALSE(window_->busy());
   EXPECT_FALSE(form.visible("Label53")) << "the busy notice stays up";
 
   EXPECT_EQ(settingsBytes(), std::string(kDefaultSettingsLine) + "\r\n");
