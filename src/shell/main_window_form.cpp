@@ -48,11 +48,6 @@ void addShellControls(platform::Form& f) {
   f.add(control("Command1", ControlKind::CommandButton, "", "Tiskalnik", {3600, 1800, 1095, 255}));
   f.add(control("nastavitve", ControlKind::CommandButton, "", "Nastavitve", {3600, 2160, 1095, 255}));
 
-  auto help = control("pomoc", ControlKind::CommandButton, "", "Pomoč", {6240, 2640, 735, 375});
-  help.backColor = 0x8080FF;
-  help.visible = false;
-  f.add(help);
-
   auto preview = control("Picture1", ControlKind::PictureBox, "", "", {60, 2520, 7035, 3600});
   preview.backColor = 0xFFFFFF;
   preview.font = Font{"Arial", 8.25, false};
@@ -88,6 +83,12 @@ void addShellControls(platform::Form& f) {
   title.visible = false;
   title.userScalePlace = true;
   f.add(title);
+
+  // Stacked over the preview, so it comes after the preview and its overlays.
+  auto help = control("pomoc", ControlKind::CommandButton, "", "Pomoč", {6240, 2640, 735, 375});
+  help.backColor = 0x8080FF;
+  help.visible = false;
+  f.add(help);
 }
 
 }  // namespace durazid

@@ -73,7 +73,6 @@ TEST_F(AppFixture, EmptyFolderShowsTheStartPictureThenTheDefaultBranchOverItsShe
 // "Pomoč" stands over the preview's top right corner: after the first drawing the user
 // must see it and be able to click it.
 TEST_F(AppFixture, HelpButtonIsOnTopOfThePreviewAfterTheFirstDrawing) {
-  GTEST_SKIP() << "pomoc is built before Picture1, whose widget then stacks over it";
   ASSERT_TRUE(waitForDrawing());
   QWidget* help = view_->widget("pomoc");
   ASSERT_TRUE(help->isVisible());
