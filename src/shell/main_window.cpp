@@ -313,8 +313,10 @@ bool MainWindow::runSelectedBuild() {
       return buildBranchPattern();
     default:
       // The other types' developments are not part of this program yet: nothing is
-      // developed and the sheets are drawn without an outline.
+      // developed, the sheets are drawn without an outline and no other type's derived
+      // values stay on show.
       state_.outline = PatternOutline{};
+      for (const char* name : {"komentar", "Label74", "ll1", "ll2"}) form_.setText(name, "");
       break;
   }
   // The options follow what the development (or the start-up) forced; their Click

@@ -603,11 +603,15 @@ TEST_F(MainWindowTest, StoredKeyOfNoTypeDrawsWithoutABuild) {
 TEST_F(MainWindowTest, TypeWithoutADevelopmentDrawsNoOutline) {
   startAndDevelop();
   ASSERT_FALSE(allZero(st().outline));
+  ASSERT_FALSE(form().text("komentar").empty());
   form().userToggle("Option2", Input::Mouse);
   EXPECT_EQ(window->patternTypeKey(), "koleno");
   EXPECT_EQ(st().flags.parametersStale, 0);
   EXPECT_TRUE(allZero(st().outline));
   EXPECT_FALSE(window->preview().items().empty());
+  // No derived value of the branch stays on show under another type.
+  for (const char* label : {"komentar", "Label74", "ll1", "ll2"})
+    EXPECT_EQ(form().text(label), "") << label;
 }
 
 // ---- Commands ----
