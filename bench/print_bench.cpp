@@ -69,10 +69,13 @@ struct PdfJob {
   }
 };
 
+// The argument is the main and branch circumference and the length, in mm; the
+// sizes show how the cost grows with the number of sheets.
 void BM_PrintLargeBranchToPdf(benchmark::State& state) {
-  PdfJob job(3000, 3000, 3000);
+  const double size = static_cast<double>(state.range(0));
+  PdfJob job(size, size, size);
   const int sheets = sheetCount(job.layout);
-  if (sheets < 60) {
+  if (size >= 3000 && sheets < 60) {
     state.SkipWithError("the pattern needs fewer than 60 sheets");
     return;
   }
@@ -92,7 +95,12 @@ void BM_PrintLargeBranchToPdf(benchmark::State& state) {
       sheets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_PrintLargeBranchToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintLargeBranchToPdf)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace durazid
