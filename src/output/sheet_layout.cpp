@@ -17,7 +17,8 @@ int coverCount(double p, double size, int count) {
   const double need = std::ceil(p / size);
   if (!(need <= kMaxSheets)) return kBeyond;
   int n = std::max(count + 1, static_cast<int>(need));
-  // The division may round down across a whole multiple; the comparison decides.
+  // The division may round either way across a whole multiple; the comparison decides.
+  while (n > count + 1 && !(p - size * (n - 1) > 0)) --n;
   while (n < kBeyond && p - size * n > 0) ++n;
   return std::min(n, kBeyond);
 }

@@ -143,6 +143,23 @@ TEST_F(SheetLayoutTest, OneFarPointGrowsTheGridUntilItIsCovered) {
   EXPECT_EQ(extent.extentMaxY, 45000);
 }
 
+TEST_F(SheetLayoutTest, AFarPointOnAWholeSheetEdgeAddsNoSheetForAnySheetSize) {
+  // The point k sheets out lies exactly on the edge of a k-sheet grid, so k sheets cover
+  // it; rounding in the quotient must not add an empty one beyond.
+  layout.pageOrientation = 1;
+  for (int s = 0; s < 400; ++s) {
+    const double size = 3300 + s * 41.37 + s * s * 0.013;
+    for (int k = 2; k <= 20; ++k) {
+      layout.sheetWidth = size;
+      layout.sheetHeight = size;
+      layout.sheetColumns = layout.sheetRows = 1;
+      addPointToExtent(layout, extent, size * k, size * k);
+      ASSERT_EQ(layout.sheetColumns, k) << "sheet " << size << ", point at " << k << " sheets";
+      ASSERT_EQ(layout.sheetRows, k) << "sheet " << size << ", point at " << k << " sheets";
+    }
+  }
+}
+
 TEST_F(SheetLayoutTest, EveryCorrectedPointLiesInsideTheSmallestCoveringGrid) {
   std::mt19937 rng(20240601);
   std::uniform_real_distribution<double> coord(-5000, 120000), factor(0.5, 2);
