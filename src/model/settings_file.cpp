@@ -317,6 +317,16 @@ void appendNumber(std::string& out, double v, int digits) {
   }
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  // The largest doubles round up past the range at 15 digits, and reading would refuse
+  // the whole record: write the largest 15-digit value instead.
+  double back = 0;
+  auto check = std::from_chars(buf, res.ptr, back, std::chars_format::general);
+  if (check.ec == std::errc::result_out_of_range || !std::isfinite(back)) {
+    constexpr char kLargest[] = "1.79769313486231e+308";
+    out += v > 0 ? " " : "-";
+    out += kLargest;
+    return;
+  }
   if (v > 0) out += ' ';
   out.append(buf, res.ptr);
 }

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -379,6 +381,26 @@ TEST(EncodeSettings, NonFiniteAndOddKeysStayReadable) {
   EXPECT_EQ(back->branchLength, 0);
   EXPECT_EQ(back->elbowHoleShiftY, 0);
   EXPECT_EQ(back->patternTypeKey, "koleno");
+}
+
+// Any finite value the program holds must come back at the next start; a record the
+// reader refuses costs every setting. The largest doubles round up at 15 digits.
+TEST(EncodeSettings, ExtremeFiniteValuesStayReadable) {
+  const double max = std::numeric_limits<double>::max();
+  const float fmax = std::numeric_limits<float>::max();
+  for (double v : {max, -max, std::nextafter(max, 0.0), 1.7976931348623152e308,
+                   std::numeric_limits<double>::denorm_min(), -1e-310}) {
+    SCOPED_TRACE(v);
+    StoredSettings s;
+    s.branchOffset = v;
+    s.notchedConeSlopeA = -v;
+    s.elbowHoleShiftY = v > 0 ? fmax : -fmax;
+    auto back = decodeSettings(encodeSettings(s));
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->branchOffset / v, 1, 1e-14);
+    EXPECT_NEAR(back->notchedConeSlopeA / -v, 1, 1e-14);
+    EXPECT_NEAR(back->elbowHoleShiftY / s.elbowHoleShiftY, 1, 1e-6);
+  }
 }
 
 // ---- files ----
