@@ -430,7 +430,7 @@ void framedHolePanel(platform::Form& f, const std::string& panel, const char* ok
   toggle(f, okvir, ControlKind::CheckBox, panel, "Okvir", {240, 240, 1095, 255});
   label(f, "stretchCaption_" + panel, panel, "Razteg kvorele po:", {240, 600, 1695, 195});
   addBoxes(f, {stretch, stretchDiameter});
-  label(f, "or_" + panel, panel, "oz.", {1050, 1125, 255, 195});
+  label(f, "or_" + panel, panel, "oz.", {1050, 840, 255, 195});
   separator(f, "line_" + panel, panel, 1440);
   label(f, "shiftCaption_" + panel, panel, "Premik kvorele", {240, 1500, 1695, 195});
   addBoxes(f, {shiftX, shiftY});

@@ -138,6 +138,18 @@ TEST_F(PanelLayout, RowsCaptionsAndUnits) {
   EXPECT_EQ(form.spec("caption_o1").place.top, 1080);
   EXPECT_EQ(form.spec("Label1(1)").place.top, 5400);
   EXPECT_EQ(form.spec("caption_raztegx11").place.top, 840);
+  // In the hole panels of the two branch types "obsegu", "oz." and "premeru" form one
+  // caption row above the stretch pair.
+  for (const char* panel : {"Frame11", "Frame55"}) {
+    SCOPED_TRACE(panel);
+    const std::string stretch = panel == std::string("Frame11") ? "raztegx11" : "raztegx55";
+    const std::string diameter = panel == std::string("Frame11") ? "dx11" : "dx55";
+    const Rect oz = form.spec(std::string("or_") + panel).place;
+    EXPECT_EQ(form.text(std::string("or_") + panel), "oz.");
+    EXPECT_EQ(oz.top, form.spec("caption_" + stretch).place.top);
+    EXPECT_GE(oz.left, form.spec(stretch).place.left + form.spec(stretch).place.width);
+    EXPECT_LE(oz.left + oz.width, form.spec("caption_" + diameter).place.left);
+  }
   for (int n = 1; n <= 6; ++n) {
     const std::string a = "Label" + std::to_string(n);
     EXPECT_EQ(form.text(a + "(0)"), "Razteg kvorele po");
