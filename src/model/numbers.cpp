@@ -186,6 +186,30 @@ std::string formatNumber(double value, int decimals) {
   return layOut(roundScaled(value, decimals), decimals, decimalMark());
 }
 
+std::string formatAllDigits(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  const Decimal15 d = toDecimal15(value);
+  int last = 14;  // the last significant digit that is not a trailing zero
+  while (last > 0 && d.digits[last] == '0') --last;
+  const int count = last + 1;
+  std::string out;
+  if (d.negative) out.push_back('-');
+  if (d.pointPos <= 0) {
+    out += '0';
+    out.push_back(decimalMark());
+    out.append(static_cast<std::size_t>(-d.pointPos), '0');
+    out.append(d.digits, static_cast<std::size_t>(count));
+  } else if (d.pointPos >= count) {
+    out.append(d.digits, static_cast<std::size_t>(count));
+    out.append(static_cast<std::size_t>(d.pointPos - count), '0');
+  } else {
+    out.append(d.digits, static_cast<std::size_t>(d.pointPos));
+    out.push_back(decimalMark());
+    out.append(d.digits + d.pointPos, static_cast<std::size_t>(count - d.pointPos));
+  }
+  return out;
+}
+
 double roundDecimals(double value, int decimals) {
   decimals = clampDecimals(decimals);
   Scaled s = roundScaled(value, decimals);

@@ -26,6 +26,11 @@ inline std::string format1(double v) { return formatNumber(v, 1); }
 inline std::string format0(double v) { return formatNumber(v, 0); }
 inline std::string format4(double v) { return formatNumber(v, 4); }
 
+// The value with all its digits (15 significant, the settings file's precision) in the
+// same style: no exponent, no trailing zeros after the mark, no mark for a whole
+// number. Non-finite gives "0".
+std::string formatAllDigits(double value);
+
 // The value that formatNumber(value, decimals) shows, as a double (same rounding:
 // halves away from zero on the 15-digit decimal form). Non-finite gives 0; never -0.
 double roundDecimals(double value, int decimals);

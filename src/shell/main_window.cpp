@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "geometry/branch.h"
 #include "model/numbers.h"
@@ -26,6 +27,16 @@ const char* const kBuildFailed = "Kvorele ni bilo mogoče izračunati.";
 const char* const kCaption = "Durazid";
 const char* const kRestartMessage =
     "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!";
+
+// The boxes the settings record stores, in the order the writer rewrites them.
+const char* const kStoredBoxes[] = {
+    "ooo1", "o1", "l1", "zamik1", "gama1", "raztegx1", "raztegx11", "levi11", "spodnji11",
+    "o2", "l2", "zasukKolena2", "segmenti2", "raztegx2", "levi22", "spodnji22",
+    "o3", "oo3", "l3", "raztegx3",
+    "o4", "oo4", "l4", "gama4a", "gama4b", "zasuk4", "raztegx4", "levi44", "spodnji44",
+    "o6", "oo6", "l6", "zamik6", "gama6a", "gama6b", "raztegx6", "levi66", "spodnji66",
+    "ooo5", "oo5", "o5", "l5", "gama5", "raztegx5", "raztegx55", "levi55", "spodnji55"};
+static_assert(std::size(kStoredBoxes) == 47);
 
 // Help picture of a pattern type key.
 const char* helpPictureOf(const std::string& key) {
@@ -367,6 +378,12 @@ bool MainWindow::buildBranchPattern() {
 }
 
 bool MainWindow::shraniPodatke() {
+  // Each stored box first shows the value it is saved as, so the file holds what the
+  // boxes show and a text that is no number ends as 0.
+  for (const char* box : kStoredBoxes) {
+    std::string copy = form_.text(box);
+    form_.setText(box, formatAllDigits(parseDecimalComma(copy)));
+  }
   std::string path;
   const StoredSettings stored = collectStoredSettings(state_, settings_, form_);
   if (saveSettingsFile(services_.workingFolder, stored, &path)) return true;

@@ -185,6 +185,46 @@ TEST(FormatNumber, RoundTripThroughParser) {
   setDecimalMark('.');
 }
 
+// What the writer puts back into a box at the end of the run: every digit the file
+// keeps, in the user's style, never an exponent (the parser reads none).
+TEST(FormatAllDigits, Table) {
+  struct Case {
+    double value;
+    const char* comma;
+  };
+  const Case cases[] = {
+      {0, "0"},           {-0.0, "0"},          {kNaN, "0"},
+      {kInf, "0"},        {300, "300"},         {12.75, "12,75"},
+      {-7.5, "-7,5"},     {150.25, "150,25"},   {0.1 + 0.2, "0,3"},
+      {1e-05, "0,00001"}, {-0.0012, "-0,0012"}, {1e20, "100000000000000000000"},
+      {123456789012.345, "123456789012,345"},   {1.0 / 3, "0,333333333333333"},
+      {2.0 / 3, "0,666666666666667"},           {99999999, "99999999"},
+  };
+  for (const Case& c : cases) {
+    setDecimalMark(',');
+    EXPECT_EQ(formatAllDigits(c.value), c.comma) << c.value;
+    std::string dot = c.comma;
+    for (char& ch : dot)
+      if (ch == ',') ch = '.';
+    setDecimalMark('.');
+    EXPECT_EQ(formatAllDigits(c.value), dot) << c.value;
+  }
+}
+
+TEST(FormatAllDigits, ReadsBackAsTheValueAtFifteenDigits) {
+  setDecimalMark(',');
+  for (int i = -3000; i <= 3000; ++i) {
+    for (double scale : {1e-7, 0.0137, 1.0, 3.7, 250.25, 98765.4321, 1.1e12}) {
+      const double v = i * scale;
+      std::string text = formatAllDigits(v);
+      ASSERT_EQ(text.find_first_not_of("-0123456789,"), std::string::npos) << text;
+      const double back = parseDecimalComma(text);
+      ASSERT_LE(std::fabs(back - v), std::fabs(v) * 1e-14) << v << " -> " << text;
+    }
+  }
+  setDecimalMark('.');
+}
+
 TEST(RoundDecimals, MatchesFormatter) {
   setDecimalMark('.');
   for (double v : {0.35, 150.25, 7.26, -7.25, 1.23456, 28.35, -0.04, 0.0, 12345.67891}) {

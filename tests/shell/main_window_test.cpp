@@ -845,12 +845,13 @@ TEST_F(MainWindowTest, BoxesAreSavedAsTheValueTheyShow) {
     const char* typed;
     int item;
     const char* written;
+    const char* shownAfterwards;  // the box holds the value it was saved as
   };
   const std::vector<Case> cases = {
-      {"zamik1", "-", 27, " 0"},          {"zamik1", "-0", 27, " 0"},
-      {"zamik1", "-7,5 mm", 27, "-7.5"},  {"gama1", "12,75", 28, " 12.75"},
-      {"o1", "abc", 24, " 0"},            {"raztegx1", "-0,5", 29, "-0.5"},
-      {"ooo1", "", 25, " 0"},
+      {"zamik1", "-", 27, " 0", "0"},            {"zamik1", "-0", 27, " 0", "0"},
+      {"zamik1", "-7,5 mm", 27, "-7.5", "-7,5"}, {"gama1", "12,75", 28, " 12.75", "12,75"},
+      {"o1", "abc", 24, " 0", "0"},              {"raztegx1", "-0,5", 29, "-0.5", "-0,5"},
+      {"ooo1", "", 25, " 0", "0"},               {"l1", "150,0", 26, " 150", "150"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " '" + c.typed + "'");
@@ -864,6 +865,9 @@ TEST_F(MainWindowTest, BoxesAreSavedAsTheValueTheyShow) {
     ASSERT_EQ(items.size(), 79u);
     EXPECT_EQ(items[static_cast<std::size_t>(c.item)], c.written);
     ASSERT_TRUE(decodeSettings(bytes));
+    EXPECT_EQ(form().text(c.box), c.shownAfterwards);
+    // A box of another panel, shown with one decimal, too.
+    EXPECT_EQ(form().text("o6"), "200");
   }
 }
 
