@@ -215,7 +215,7 @@ void Panels::elbowSegmentChosen() {
   emptySizeCaptions();
   // showElbowComment goes here with the elbow's derived values.
   state_.flags.parametersStale = 1;
-  if (state_.flags.startupTicks > 3) cycle_.refreshPicture();
+  refreshOnceStartedUp();
 }
 
 void Panels::coneHoleCutChosen() {
@@ -223,7 +223,13 @@ void Panels::coneHoleCutChosen() {
   emptySizeCaptions();
   showTruncatedConeComment();
   state_.flags.parametersStale = 1;
-  if (state_.flags.startupTicks > 3) cycle_.refreshPicture();
+  refreshOnceStartedUp();
+}
+
+void Panels::refreshOnceStartedUp() {
+  // The development selects robni2 or zgornja44 itself when its inputs ask for it; the
+  // drawing that follows it is the one the Click would ask for.
+  if (state_.flags.startupTicks > 3 && !developing_) cycle_.refreshPicture();
 }
 
 void Panels::markParametersStale() {
@@ -270,9 +276,12 @@ void Panels::zavihki() {
   cycle_.beginBusy();
   state_.colors.patternColorIndex = 9;
   state_.colors.sideViewColorIndex = 1;
+  developing_ = true;
   try {
     cycle_.recomputePattern();
+    developing_ = false;
   } catch (...) {
+    developing_ = false;
     cycle_.endBusy();
     form_.setText("Label48", "Kvorele ni bilo mogoče izračunati.");
     form_.setText("Label47", "");

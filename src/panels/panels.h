@@ -66,6 +66,7 @@ class Panels {
   void okvir(const char* check, const char* position, const char* shiftX);
   void elbowSegmentChosen();
   void coneHoleCutChosen();
+  void refreshOnceStartedUp();
   void zavihki();
 
   platform::Form& form_;
@@ -76,6 +77,8 @@ class Panels {
   platform::PictureBox& preview_;
   std::function<void()> drawPreview_;
   TabsDialog tabsDialog_;
+  // True while "Zavihki" runs its development.
+  bool developing_ = false;
 };
 
 }  // namespace durazid

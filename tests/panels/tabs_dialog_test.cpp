@@ -154,6 +154,35 @@ TEST_F(Zavihki, StateSetFromCodeOpensNothing) {
   EXPECT_TRUE(cycle.calls.empty());
 }
 
+TEST_F(Zavihki, OptionsBroughtIntoLineByTheDevelopmentAskForNoSecondRefresh) {
+  // The development re-selects robni2 or zgornja44 from code; their Click still stores
+  // the option, but the drawing is the development's own.
+  struct Case {
+    const char* option;
+    const char* other;
+    const char* selected;
+  } cases[] = {{"Option2", "vmesni2", "robni2"}, {"Option4", "spodnja44", "zgornja44"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    form.setChecked(c.option, true);
+    form.setVisible("Frame44", true);
+    form.setChecked(c.other, true);
+    state.flags.startupTicks = 4;
+    cycle.calls.clear();
+    panels->tabsDialog().form().setModalRunner([](platform::Form& f) { f.userEnter(); });
+    cycle.onRecompute = [&] { form.setChecked(c.selected, true); };
+    form.userToggle("Check3", Input::Mouse);
+    EXPECT_EQ(cycle.count("recomputePattern"), 1);
+    EXPECT_EQ(cycle.count("refreshPicture"), 0);
+    EXPECT_EQ(state.elbow.elbowEdgeSegment, 1);
+    EXPECT_EQ(state.truncatedCone.truncatedConeHoleUsesTopCut, c.option == std::string("Option4"));
+    // Outside a development the user's choice refreshes as before.
+    form.userToggle(c.other, Input::Mouse);
+    EXPECT_EQ(cycle.count("refreshPicture"), 1);
+    form.setChecked(c.selected, true);
+  }
+}
+
 TEST_F(Zavihki, AFailedDevelopmentStillEndsTheBusyState) {
   panels->tabsDialog().form().setModalRunner([](platform::Form& f) { f.userEnter(); });
   cycle.onRecompute = [] { throw std::runtime_error("no outline"); };
