@@ -274,6 +274,25 @@ TEST_F(MainWindowTest, StoredHoleModeAndMiddleSegmentAreNotKept) {
   EXPECT_EQ(items[39], " 1");
 }
 
+// "Zavihki" develops without "Osveži sliko"; the option that this development brings
+// into line asks for a refresh of its own, which would only draw the same state again.
+TEST_F(MainWindowTest, OptionBroughtIntoLineDuringZavihkiAddsNoSecondDevelopment) {
+  std::string line = std::string(kDefaultFileBytes, std::strlen(kDefaultFileBytes) - 2);
+  line = withItem(line, 6, "1");
+  line = withItem(line, 39, "0");
+  writeFile(settingsFile(), line + "\r\n");
+  startAndDevelop();
+  ASSERT_TRUE(form().checked("vmesni2"));
+  form().userToggle("Option2", Input::Keyboard);  // no refresh from the keyboard
+  const int repaints = pump.repaints;
+  form().userToggle("Check3", Input::Mouse);  // off: no dialog, develops at once
+  EXPECT_TRUE(form().checked("robni2"));
+  EXPECT_EQ(pump.repaints - repaints, 1);
+  EXPECT_EQ(st().flags.parametersStale, 0);
+  EXPECT_FALSE(window->busy());
+  EXPECT_TRUE(form().enabled("osvezi"));
+}
+
 TEST_F(MainWindowTest, ExitAfterTheFirstDevelopmentWritesTheSameRecord) {
   startAndDevelop();
   form().userPress("Izhod");
