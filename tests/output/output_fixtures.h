@@ -91,16 +91,7 @@ inline std::unique_ptr<platform::Form> makePreviewForm() {
   using platform::ControlKind;
   using platform::ControlSpec;
   auto f = std::make_unique<platform::Form>("durazid", "Durazid", 9645, 6585);
-  auto add = [&](std::string name, ControlKind kind, std::string container, std::string text,
-                 platform::Rect place) {
-    ControlSpec s;
-    s.name = std::move(name);
-    s.kind = kind;
-    s.container = std::move(container);
-    s.text = std::move(text);
-    s.place = place;
-    return s;
-  };
+  const auto add = platform::control;
   auto pomoc = add("pomoc", ControlKind::CommandButton, "", "Pomoč", {6240, 2640, 735, 375});
   pomoc.visible = false;
   f->add(pomoc);

@@ -34,13 +34,7 @@ TEST_P(FormEventCases, TraceAndFinalState) {
   for (const auto& [name, on] : c.checks) EXPECT_EQ(form->checked(name), on) << name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<EventCase>& info) {
-  std::string s;
-  for (char ch : info.param.name) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return s + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FormEventCases, ::testing::ValuesIn(eventCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, FormEventCases, ::testing::ValuesIn(eventCases()), eventCaseName);
 
 ControlSpec row(std::string name, ControlKind kind, std::string container = "") {
   ControlSpec s;

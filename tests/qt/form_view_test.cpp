@@ -151,23 +151,11 @@ TEST_P(FormViewEventCases, SameTraceAsTheHeadlessForm) {
   for (const auto& [name, on] : c.checks) EXPECT_EQ(form->checked(name), on) << name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<EventCase>& info) {
-  std::string s;
-  for (char ch : info.param.name) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return s + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FormViewEventCases, ::testing::ValuesIn(eventCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, FormViewEventCases, ::testing::ValuesIn(eventCases()), eventCaseName);
 
 ControlSpec row(std::string name, ControlKind kind, std::string container, std::string text,
                 Rect place) {
-  ControlSpec s;
-  s.name = std::move(name);
-  s.kind = kind;
-  s.container = std::move(container);
-  s.text = std::move(text);
-  s.place = place;
-  return s;
+  return platform::control(std::move(name), kind, std::move(container), std::move(text), place);
 }
 
 TEST(FormView, ControlsSitAtTheirPlaceInPixels) {

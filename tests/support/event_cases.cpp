@@ -1,6 +1,7 @@
 #include "support/event_cases.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace durazid::test {
@@ -460,6 +461,12 @@ std::string describe(const EventAction& a) {
   if (a.kind == Kind::SetChecked || a.kind == Kind::SetEnabled || a.kind == Kind::SetVisible)
     s += a.on ? ", on" : ", off";
   return s + ")";
+}
+
+std::string eventCaseName(const ::testing::TestParamInfo<EventCase>& info) {
+  std::string s;
+  for (char ch : info.param.name) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return s + "_" + std::to_string(info.index);
 }
 
 }  // namespace durazid::test

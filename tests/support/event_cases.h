@@ -1,4 +1,6 @@
 #pragma once
+
+#include <gtest/gtest.h>
 // One table of event-rule cases. Each case builds a small form, runs a list of actions
 // (from code or as the user would do them) and gives the handler trace they must
 // produce. The same table runs against the headless Form and against the Qt view driven
@@ -72,5 +74,9 @@ bool applyFromCode(platform::Form& form, const EventAction& a);
 void applyHeadless(platform::Form& form, const EventAction& a);
 
 std::string describe(const EventAction& a);
+
+// A test name for a case: its name with every non-alphanumeric character as '_', then
+// its index.
+std::string eventCaseName(const ::testing::TestParamInfo<EventCase>& info);
 
 }  // namespace durazid::test
