@@ -3,9 +3,15 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "model/numbers.h"
 #include "platform/qt/form_view.h"
@@ -19,10 +25,40 @@
 using namespace durazid;
 namespace pq = durazid::platform::qt;
 
+namespace {
+
+bool connectsTo(const std::string& path, bool abstract) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::size_t offset = abstract ? 1 : 0;
+  if (path.size() + offset >= sizeof(addr.sun_path)) return false;
+  std::memcpy(addr.sun_path + offset, path.data(), path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+  const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Qt aborts with a screenful when it cannot reach the X server, so a local display
+// (":N") is tried first; other kinds of display are left to Qt.
+bool haveDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("WAYLAND_DISPLAY")) return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  if (display[0] != ':') return true;
+  std::string number(display + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return true;
+  const std::string socket = "/tmp/.X11-unix/X" + number;
+  return connectsTo(socket, true) || connectsTo(socket, false);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                           std::getenv("QT_QPA_PLATFORM");
-  if (!haveDisplay) {
+  if (!haveDisplay()) {
     std::fputs("durazid: no display available (set DISPLAY or WAYLAND_DISPLAY)\n", stderr);
     return 1;
   }
