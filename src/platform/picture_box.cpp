@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/form.h"
+
 namespace durazid::platform {
 
 std::uint32_t paletteColor(int index) {
@@ -117,16 +119,27 @@ void PictureBox::removePicture() {
   changed();
 }
 
+// Mouse handlers are handlers like a control's: counted while they run, so a timer
+// tick that arrives while one lets pending events run waits for it.
 void PictureBox::userMouseDown(MouseButton b, double x, double y) {
-  if (mouseDown_) mouseDown_(b, static_cast<int>(b), x, y);
+  if (!mouseDown_) return;
+  MouseHandler run = mouseDown_;
+  HandlerScope scope;
+  run(b, static_cast<int>(b), x, y);
 }
 
 void PictureBox::userMouseMove(int buttonsHeld, double x, double y) {
-  if (mouseMove_) mouseMove_(MouseButton::None, buttonsHeld, x, y);
+  if (!mouseMove_) return;
+  MouseHandler run = mouseMove_;
+  HandlerScope scope;
+  run(MouseButton::None, buttonsHeld, x, y);
 }
 
 void PictureBox::userMouseUp(MouseButton b, double x, double y) {
-  if (mouseUp_) mouseUp_(b, static_cast<int>(b), x, y);
+  if (!mouseUp_) return;
+  MouseHandler run = mouseUp_;
+  HandlerScope scope;
+  run(b, static_cast<int>(b), x, y);
 }
 
 void PictureBox::addObserver(PictureBoxObserver* o) {

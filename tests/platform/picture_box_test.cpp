@@ -1,8 +1,11 @@
 #include "platform/picture_box.h"
 
+#include "platform/form.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <limits>
 #include <vector>
 
@@ -234,6 +237,25 @@ TEST(PictureBoxMouse, ForwardsUserEventsToTheHandlersSet) {
   EXPECT_EQ(seen[2].kind, 'u');
   EXPECT_EQ(seen[2].button, MouseButton::Right);
   EXPECT_EQ(seen[2].y, -5);
+}
+
+// Preview mouse handlers refresh and let pending events run; they count as running
+// handlers like any control's, so a timer tick waits for them.
+TEST(PictureBoxMouse, HandlersCountAsRunning) {
+  PictureBox box(6000, 3000);
+  std::vector<int> depth;
+  box.onMouseDown([&](MouseButton, int, double, double) { depth.push_back(handlersRunning()); });
+  box.onMouseMove([&](MouseButton, int, double, double) { depth.push_back(handlersRunning()); });
+  box.onMouseUp([&](MouseButton, int, double, double) { depth.push_back(handlersRunning()); });
+  box.userMouseDown(MouseButton::Left, 1, 2);
+  box.userMouseMove(1, 1, 2);
+  box.userMouseUp(MouseButton::Left, 1, 2);
+  EXPECT_EQ(depth, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(handlersRunning(), 0);
+
+  box.onMouseUp([](MouseButton, int, double, double) { throw std::runtime_error("boom"); });
+  EXPECT_THROW(box.userMouseUp(MouseButton::Left, 1, 2), std::runtime_error);
+  EXPECT_EQ(handlersRunning(), 0) << "a failed handler still ends its count";
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/qt/preview_widget.h"
 
 namespace durazid::platform::qt {
@@ -171,6 +173,29 @@ TEST(PreviewWidget, MouseMapsBackToTheUserScale) {
     EXPECT_NEAR(seen[i].y, expected[i].y, 1e-9);
   }
   EXPECT_TRUE(p.widget->hasMouseTracking());
+}
+
+// A mouse handler that fails must not take Qt's event loop with it.
+TEST(PreviewWidget, AFailingMouseHandlerStaysInsideTheWidget) {
+  Preview p;
+  int calls = 0;
+  auto fail = [&](MouseButton, int, double, double) {
+    ++calls;
+    throw std::runtime_error("boom");
+  };
+  p.box.onMouseDown(fail);
+  p.box.onMouseMove(fail);
+  p.box.onMouseUp(fail);
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF pos(100, 100);
+    QMouseEvent e(type, pos, p.widget->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(p.widget.get(), &e);
+  };
+  EXPECT_NO_THROW(send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton));
+  EXPECT_NO_THROW(send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton));
+  EXPECT_NO_THROW(send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton));
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(handlersRunning(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <exception>
 
 #include "platform/qt/qt_printer.h"
 
@@ -16,6 +17,18 @@ constexpr double twipsPerPixel = 15.0;
 constexpr int maxPictureSide = 4096;
 
 QColor color(int index) { return QColor::fromRgb(paletteColor(index)); }
+
+// Qt must not see an exception from a handler: it would end the program.
+template <class F>
+void guarded(F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    qCritical("durazid: preview: mouse handler failed: %s", e.what());
+  } catch (...) {
+    qCritical("durazid: preview: mouse handler failed");
+  }
+}
 
 }  // namespace
 
@@ -107,13 +120,13 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
                                                              : MouseButton::None;
   if (b == MouseButton::None) return QWidget::mousePressEvent(event);
   const QPointF u = toUser(event->position());
-  box_.userMouseDown(b, u.x(), u.y());
+  guarded([&] { box_.userMouseDown(b, u.x(), u.y()); });
 }
 
 void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
   const int held = (event->buttons() & Qt::LeftButton ? 1 : 0) | (event->buttons() & Qt::RightButton ? 2 : 0);
   const QPointF u = toUser(event->position());
-  box_.userMouseMove(held, u.x(), u.y());
+  guarded([&] { box_.userMouseMove(held, u.x(), u.y()); });
 }
 
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -122,7 +135,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
                                                              : MouseButton::None;
   if (b == MouseButton::None) return QWidget::mouseReleaseEvent(event);
   const QPointF u = toUser(event->position());
-  box_.userMouseUp(b, u.x(), u.y());
+  guarded([&] { box_.userMouseUp(b, u.x(), u.y()); });
 }
 
 }  // namespace durazid::platform::qt
