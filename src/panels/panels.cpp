@@ -121,20 +121,12 @@ void Panels::boxEdited(const BoxSpec& box) {
 
   switch (box.family) {
     case BoxFamily::Circumference:
-      store(box.primary, v);
-      store(box.secondary, v / pi);
-      showPartner(v / pi);
-      break;
-    case BoxFamily::Diameter:
-      store(box.primary, v);
-      store(box.secondary, pi * v);
-      showPartner(pi * v);
-      break;
     case BoxFamily::Stretch:
       store(box.primary, v);
       store(box.secondary, v / pi);
       showPartner(v / pi);
       break;
+    case BoxFamily::Diameter:
     case BoxFamily::StretchDiameter:
       store(box.primary, v);
       store(box.secondary, pi * v);
