@@ -337,6 +337,20 @@ TEST(PrinterFailure, UnwritableOutputIsReportedAndClearedByTheNextJob) {
   EXPECT_EQ(printer.failure(), "");
 }
 
+// A file that could not be written whole (the disk is full) is no saved pattern.
+TEST(PrinterFailure, AFileNotWrittenWholeIsAFailure) {
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+  QTemporaryDir dir;
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=/dev/full\n");
+  QtPrinter printer(dir.path().toStdString());
+  ASSERT_TRUE(printer.printsToFile());
+  printer.line(1000, 1000, 2000, 1000);
+  printer.endDoc();
+  EXPECT_TRUE(printer.failed());
+  EXPECT_NE(printer.failure().find("/dev/full"), std::string::npos) << printer.failure();
+  EXPECT_EQ(printer.outputFile(), "");
+}
+
 TEST(PrinterFailure, AbortDiscardsTheDocument) {
   PdfFolder folder;
   QtPrinter printer(folder.path());

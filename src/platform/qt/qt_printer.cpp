@@ -39,6 +39,18 @@ std::optional<QPageSize> pageSizeNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// Whether a PDF was written whole: a regular file that ends with the trailer the writer
+// puts last. A full disk leaves the file short and the writer does not say so.
+bool pdfComplete(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const qint64 tail = std::min<qint64>(f.size(), 64);
+  if (!f.seek(f.size() - tail)) return false;
+  return f.read(tail).trimmed().endsWith("%%EOF");
+}
+
 }  // namespace
 
 std::string printerChoicePath(const std::string& workingFolder) {
@@ -280,6 +292,10 @@ void QtPrinter::endDoc() {
     painter_.reset();
   }
   ok = ok && printer_->printerState() != QPrinter::Error;
+  if (ok && begun && printsToFile() && !pdfComplete(printer_->outputFileName())) {
+    ok = false;
+    if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
+  }
   if (!ok && job_ != Job::Failed) {
     if (printsToFile())
       fail("Datoteke ni mogoče zapisati: " + str(QDir::toNativeSeparators(printer_->outputFileName())));
