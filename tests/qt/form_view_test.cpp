@@ -412,6 +412,32 @@ TEST(FormView, EnterOnAFocusedCommandButtonPressesThatButton) {
   EXPECT_EQ(trace, (std::vector<std::string>{"Natisni", "osvezi"}));
 }
 
+// The arrows of the number pad (Num Lock off) come with the keypad modifier; they move
+// through the options as the others do.
+TEST(FormView, KeypadArrowsSelectTheNextOption) {
+  Form f("durazid", "", 4000, 2000);
+  f.add(row("Usmerjenost", ControlKind::Frame, "", "Usmerjenost", {120, 120, 2000, 1200}));
+  f.add(row("Pokoncno", ControlKind::OptionButton, "Usmerjenost", "Pokončno", {120, 240, 1500, 255}));
+  f.add(row("Lezece", ControlKind::OptionButton, "Usmerjenost", "Ležeče", {120, 600, 1500, 255}));
+  std::vector<std::string> trace;
+  for (const char* n : {"Pokoncno", "Lezece"}) {
+    f.onClick(n, [&trace, n] { trace.push_back(std::string("click:") + n); });
+    f.onMouseUp(n, [&trace, n] { trace.push_back(std::string("mouseup:") + n); });
+  }
+  f.setChecked("Pokoncno", true);
+  trace.clear();
+  FormView view(f);
+  view.build();
+  activate(view.window());
+  view.widget("Pokoncno")->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(view.widget("Pokoncno"), Qt::Key_Down, Qt::KeypadModifier);
+  EXPECT_TRUE(f.checked("Lezece"));
+  EXPECT_EQ(QApplication::focusWidget(), view.widget("Lezece"));
+  QTest::keyClick(view.widget("Lezece"), Qt::Key_Left, Qt::KeypadModifier);
+  EXPECT_TRUE(f.checked("Pokoncno"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"click:Lezece", "click:Pokoncno"}));
+}
+
 TEST(FormView, PictureBoxWidgetAndChildrenInItsUserScale) {
   Form f("durazid", "", 9645, 6585);
   ControlSpec pic = row("Picture1", ControlKind::PictureBox, "", "", {60, 2520, 7035, 3600});

@@ -117,7 +117,8 @@ class ToggleWidget : public Base {
     source_ = Input::Keyboard;
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (isOption() && !e->modifiers()) {
+    // The number pad's arrows carry the keypad modifier; they count as plain arrows.
+    if (isOption() && !(e->modifiers() & ~Qt::KeypadModifier)) {
       switch (e->key()) {
         case Qt::Key_Up:
         case Qt::Key_Left:
