@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QScreen>
 #include <sys/socket.h>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
   if (QGuiApplication::primaryScreen() == nullptr) {
     std::fputs("durazid: no screen available\n", stderr);
     return 1;
