@@ -251,10 +251,6 @@ void MainWindow::showBuildFailure() {
   form_.setText("Label47", "");
 }
 
-}  // namespace durazid
-
-namespace durazid {
-
 void MainWindow::load() {
   auto& flags = state_.flags;
   state_.pi = 4.0 * std::atan(1.0);
