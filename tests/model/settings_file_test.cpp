@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -327,6 +328,39 @@ TEST(EncodeSettings, ReadsBackAsTheSameState) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, s);
   }
+}
+
+// Random damage to a valid line: decoding never fails badly, and whatever it accepts is
+// written as a record of 79 items (so no decimal comma slipped in) that reads back and is written again byte for byte (the
+// writer's 15 digits may round a longer value once, never twice).
+TEST(DecodeSettings, RandomDamageIsRefusedOrReadsBackAsItself) {
+  std::mt19937 rng(20261215);
+  const std::string base = std::string(kDefaultSettingsLine) + "\r\n";
+  const std::string alphabet = "0123456789.,-+ e\r\nxE";
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = base;
+    const int edits = 1 + static_cast<int>(pick(4));
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = pick(text.size() + 1);
+      switch (pick(4)) {
+        case 0: if (at < text.size()) text[at] = alphabet[pick(alphabet.size())]; break;
+        case 1: text.insert(at, 1, alphabet[pick(alphabet.size())]); break;
+        case 2: if (at < text.size()) text.erase(at, 1); break;
+        default: text.insert(at, std::to_string(std::uniform_real_distribution<double>(-1e6, 1e6)(rng))); break;
+      }
+    }
+    const auto decoded = decodeSettings(text);
+    if (!decoded) continue;
+    ++accepted;
+    const std::string line = encodeSettings(*decoded);
+    ASSERT_EQ(splitCommas(line.substr(0, line.size() - 2)).size(), 79u) << text;
+    const auto again = decodeSettings(line);
+    ASSERT_TRUE(again) << "written: " << line << " from: " << text;
+    EXPECT_EQ(encodeSettings(*again), line) << text;
+  }
+  EXPECT_GT(accepted, 0);
 }
 
 TEST(EncodeSettings, NumberForms) {
