@@ -19,82 +19,13 @@
 
 #include "model/numbers.h"
 #include "model/settings_file.h"
-#include "support/fake_services.h"
-#include "support/recording_printer.h"
+#include "shell/main_window_fixture.h"
 
 namespace durazid {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace durazid::test;
 using platform::Input;
-
-// Every picture the program asks for exists; the names asked for are kept.
-class FakePictures : public platform::PictureFiles {
- public:
-  std::shared_ptr<const platform::PictureData> load(const std::string& name) override {
-    asked.push_back(name);
-    auto d = std::make_shared<platform::PictureData>();
-    d->format = "svg";
-    d->bytes = {'<', 's', 'v', 'g', '/', '>'};
-    return d;
-  }
-  std::vector<std::string> asked;
-};
-
-class FakePrinterSetup : public platform::PrinterSetup {
- public:
-  bool run() override {
-    ++runs;
-    if (onRun) onRun();
-    return true;
-  }
-  int runs = 0;
-  std::function<void()> onRun;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
-std::vector<std::string> splitItems(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == ',') out.emplace_back();
-    else out.back() += c;
-  }
-  return out;
-}
-
-// Replaces item `index` of a record line.
-std::string withItem(std::string line, int index, const std::string& value) {
-  std::vector<std::string> items = splitItems(line);
-  items.at(static_cast<std::size_t>(index)) = value;
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
-  return out;
-}
-
-bool allZero(const PatternOutline& o) {
-  for (const PolylineRef& p : drawnPolylines(o))
-    for (int i = 0; i < p.count; ++i)
-      if (p.x[i] != 0 || p.y[i] != 0) return false;
-  for (const PolylineRef& p : markPolylines(o))
-    for (int i = 0; i < p.count; ++i)
-      if (p.x[i] != 0 || p.y[i] != 0) return false;
-  return true;
-}
-
-double topOf(const PatternOutline& o) {
-  double top = -std::numeric_limits<double>::infinity();
-  for (double y : o.topEdgeY) top = std::max(top, y);
-  return top;
-}
 
 // The default record as the built-in line gives it, then the same state as the writer
 // writes it after start-up (blanks before non-negative numbers, landscape, item 8 = 0).
@@ -107,70 +38,6 @@ const char* const kDefaultStateWritten =
     "28.35, 28.35, 300, 300, 150, 0, 45, 0, 1, 0, 1, 0, 0, 500, 100, 90, 3, 1, 1, 0, 0, 0, "
     "200, 500, 100, 3, 0, 200, 300, 100, 45, 0, 0, 0, 0, 0, 0, 200, 300, 100, 0, 30,-30, 0, 0, "
     "0, 300, 250, 200, 150, 30, 0, 1, 0, 1, 0, 0\r\n";
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  MainWindowTest() {
-    static std::atomic<int> counter{0};
-    folder = fs::temp_directory_path() /
-             ("durazid_main_window_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    setDecimalMark(',');
-  }
-  ~MainWindowTest() override {
-    window.reset();
-    setDecimalMark('.');
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  fs::path settingsFile() const { return folder / "podatki.DAT"; }
-
-  MainWindow& make() {
-    MainWindowServices s;
-    s.printer = &printer;
-    s.messages = &messages;
-    s.printerSetup = &printerSetup;
-    s.timer = &timer;
-    s.events = &pump;
-    s.pictures = &pictures;
-    s.workingFolder = folder;
-    s.screenWidthTwips = 19200 * 15 / 10;
-    s.screenHeightTwips = 10800 * 15 / 10;
-    s.quit = [this] {
-      ++quits;
-      if (onQuit) onQuit();
-    };
-    timer = test::FakeTimer{};
-    window = std::make_unique<MainWindow>(std::move(s));
-    return *window;
-  }
-  MainWindow& start() {
-    make().load();
-    return *window;
-  }
-  // Start-up and the four ticks of the first seconds.
-  MainWindow& startAndDevelop() {
-    start();
-    for (int i = 0; i < 4; ++i) timer.tick();
-    return *window;
-  }
-
-  platform::Form& form() { return window->form(); }
-  MainState& st() { return window->state(); }
-
-  fs::path folder;
-  test::RecordingPrinter printer;
-  test::RecordingMessageBox messages;
-  FakePrinterSetup printerSetup;
-  test::FakeTimer timer;
-  test::FakeEventPump pump;
-  FakePictures pictures;
-  int quits = 0;
-  std::function<void()> onQuit;
-  std::unique_ptr<MainWindow> window;
-};
 
 // ---- Start-up and the end of the run ----
 
