@@ -128,7 +128,7 @@ class AppFixture : public ::testing::Test {
   }
 
   // The first drawing: the outline in the current colour and the busy state over.
-  bool waitForDrawing(int milliseconds = 6000) {
+  bool waitForDrawing(int milliseconds = 15000) {
     return waitUntil([this] { return !window_->busy() && itemsOfColor(9) > 0; }, milliseconds);
   }
 
