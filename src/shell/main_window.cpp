@@ -81,6 +81,7 @@ class ScopeExit {
 
 MainWindow::MainWindow(MainWindowServices services)
     : services_(std::move(services)),
+      messages_(services_.messages),
       form_("durazid", "Durazid - CAD", kMainWindowWidth, kMainWindowHeight),
       preview_(kPreviewWidth, kPreviewHeight),
       icon_(kIconSize, kIconSize),
@@ -307,7 +308,7 @@ PreviewResult MainWindow::drawPicture() {
   facts.truncatedConeTopCutRotation = state_.truncatedCone.truncatedConeTopCutRotation;
   PreviewContext ctx{state_.outline, state_.layout,  state_.extent, state_.dataBox,
                      state_.colors,  state_.flags,   settings_,     *services_.printer,
-                     preview_,       form_,          *this,         *services_.messages,
+                     preview_,       form_,          *this,         messages_,
                      facts};
   return drawPreview(ctx);
 }
@@ -383,7 +384,7 @@ bool MainWindow::shraniPodatke() {
   std::string path;
   const StoredSettings stored = collectStoredSettings(state_, settings_, form_);
   if (saveSettingsFile(services_.workingFolder, stored, &path)) return true;
-  services_.messages->show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path);
+  messages_.show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path);
   return false;
 }
 
@@ -394,10 +395,12 @@ void MainWindow::printCommand() {
   });
   services_.events->processPending();
   if (state_.flags.parametersStale == 1) {
+    const int told = messages_.shown();
     refreshPicture();
-    // Never print a grid that does not match the inputs.
+    // Never print a grid that does not match the inputs; say so unless the drawing
+    // already has.
     if (state_.flags.parametersStale == 1) {
-      services_.messages->show(kCaption, kBuildFailed);
+      if (messages_.shown() == told) messages_.show(kCaption, kBuildFailed);
       return;
     }
     beginBusy();
@@ -415,7 +418,7 @@ void MainWindow::printCommand() {
   if (result.clearPageList) form_.setText("Text1", "");
   endBusy();
   // The job's message says what happened: a refusal, a failure or the file written.
-  if (!result.message.empty()) services_.messages->show(kCaption, result.message);
+  if (!result.message.empty()) messages_.show(kCaption, result.message);
 }
 
 void MainWindow::printerSetupCommand() {
@@ -423,7 +426,7 @@ void MainWindow::printerSetupCommand() {
   ended_ = true;
   shraniPodatke();
   services_.printerSetup->run();
-  services_.messages->show(kCaption, kRestartMessage);
+  messages_.show(kCaption, kRestartMessage);
   if (services_.quit) services_.quit();
 }
 

@@ -36,6 +36,21 @@ struct MainWindowServices {
   std::function<void()> quit;  // ends the program; no handler runs afterwards
 };
 
+// Passes messages on and counts them, so a command knows whether the user has been told.
+class CountingMessageBox : public platform::MessageBox {
+ public:
+  explicit CountingMessageBox(platform::MessageBox* target) : target_(target) {}
+  void show(const std::string& caption, const std::string& text) override {
+    ++shown_;
+    if (target_) target_->show(caption, text);
+  }
+  int shown() const { return shown_; }
+
+ private:
+  platform::MessageBox* target_;
+  int shown_ = 0;
+};
+
 class MainWindow : public RefreshCycle {
  public:
   explicit MainWindow(MainWindowServices services);
@@ -78,6 +93,7 @@ class MainWindow : public RefreshCycle {
   void settingsCommand();
 
   MainWindowServices services_;
+  CountingMessageBox messages_;
   platform::Form form_;
   platform::PictureBox preview_;
   platform::PictureBox icon_;

@@ -405,11 +405,15 @@ TEST_F(MainWindowTest, FailedBuildKeepsTheOldOutlineAndFreesTheCommands) {
     EXPECT_EQ(t.find("inf"), std::string::npos) << box << " " << t;
   }
 
-  // "Tiskaj" never prints after a failed development.
+  // "Tiskaj" never prints after a failed development, and says why.
+  messages.messages.clear();
   form().userPress("Natisni");
   EXPECT_TRUE(printer.pages().empty());
   EXPECT_FALSE(window->busy());
   EXPECT_EQ(st().flags.parametersStale, 1);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages.back().text, "Kvorele ni bilo mogoče izračunati.");
+  EXPECT_EQ(messages.messages.back().caption, "Durazid");
 
   // Once the inputs can be developed again, the next refresh does.
   st().pi = 4 * std::atan(1.0);
@@ -436,7 +440,9 @@ TEST_F(MainWindowTest, SheetTooSmallForTheDataBoxRefusesTheDrawingAndThePrint) {
   EXPECT_TRUE(printer.pages().empty());
   EXPECT_FALSE(window->busy());
   EXPECT_TRUE(form().enabled("Natisni"));
-  EXPECT_FALSE(messages.messages.empty());
+  // The refused drawing has said why; the print adds no second message.
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages.back().text, "Nenatisljivo področje je preveliko za izbrani papir.");
 }
 
 // ---- Recompute ----
