@@ -67,22 +67,18 @@ void PictureBox::clear() {
 }
 
 void PictureBox::line(double x1, double y1, double x2, double y2, int color) {
-  if (!finite(x1, y1, x2, y2)) return;
-  DrawItem& it = items_.emplace_back();
-  it.kind = DrawItem::Kind::Line;
-  it.x1 = x1;
-  it.y1 = y1;
-  it.x2 = x2;
-  it.y2 = y2;
-  it.color = color;
-  it.style = style_;
-  changed();
+  addShape(DrawItem::Kind::Line, x1, y1, x2, y2, color, false);
 }
 
 void PictureBox::rectangle(double x1, double y1, double x2, double y2, int color, bool filled) {
+  addShape(DrawItem::Kind::Rectangle, x1, y1, x2, y2, color, filled);
+}
+
+void PictureBox::addShape(DrawItem::Kind kind, double x1, double y1, double x2, double y2,
+                          int color, bool filled) {
   if (!finite(x1, y1, x2, y2)) return;
   DrawItem& it = items_.emplace_back();
-  it.kind = DrawItem::Kind::Rectangle;
+  it.kind = kind;
   it.x1 = x1;
   it.y1 = y1;
   it.x2 = x2;

@@ -88,6 +88,8 @@ class PictureBox {
 
  private:
   void changed();
+  void addShape(DrawItem::Kind kind, double x1, double y1, double x2, double y2, int color,
+                bool filled);
   int width_, height_;
   double left_ = 0, top_ = 0, right_, bottom_;
   LineStyle style_ = LineStyle::Solid;
