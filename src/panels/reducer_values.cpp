@@ -24,7 +24,7 @@ std::string slopeText(const char* what, double slope) {
 
 // The typed slope in single precision, short of a right angle either way.
 float heldSlope(double typed) {
-  if (!std::isfinite(typed)) typed = 0;
+  if (std::isnan(typed)) typed = 0;
   // Clamped before the conversion too, so that no double beyond float's range reaches it.
   if (typed >= 90) typed = 90;
   if (typed <= -90) typed = -90;

@@ -207,6 +207,10 @@ const SolverCase kSolverCases[] = {
      {{"l3", "0,0"}}, "Nagib stranice stožca = 0,0° glede na horiz. oz. 90,0° glede na os."},
     {"LengthSteepDown", M::Length, 100, 200, 7, -120, -89.99, 100, 200, 50 / std::tan(89.99f / kDeg),
      {{"l3", "0,0"}}, "Nagib stranice stožca = 180,0° glede na horiz. oz. -90,0° glede na os."},
+    {"LengthBeyondAnyNumber", M::Length, 200, 100, 7, INFINITY, 89.99, 200, 100,
+     50 / std::tan(89.99f / kDeg), {{"l3", "0,0"}},
+     "Nagib stranice stožca = 0,0° glede na horiz. oz. 90,0° glede na os."},
+    {"LengthNoNumber", M::Length, 200, 100, 7, NAN, 0, 200, 100, 5000, {{"l3", "5000,0"}}, ""},
     // A straight mantle between unequal ends: the longest length, shown in l3.
     {"LengthStraightUnequal", M::Length, 200, 100, 7, 0, 0, 200, 100, 5000, {{"l3", "5000,0"}}, ""},
     {"LengthStraightEqual", M::Length, 150, 150, 7, 0, 0, 150, 150, 7, {}, ""},
@@ -238,7 +242,7 @@ TEST_P(ReducerSolver, KeepsTheSlopeAndFitsOneDimension) {
   if (c.mode != M::Length || s.reducer.reducerLength > 0) {
     const double r1 = s.reducer.reducerDiameter1 / 2, r2 = s.reducer.reducerDiameter2 / 2;
     const double l = c.mode == M::Length ? s.reducer.reducerLength : c.l;
-    if (r1 > 0.001 && r2 > 0.001 && c.typed != 0) {
+    if (r1 > 0.001 && r2 > 0.001 && c.slope != 0) {
       EXPECT_NEAR(std::atan((r1 - r2) / l) * kDeg, s.reducer.reducerSlope, 2e-5);
     }
   }
@@ -333,7 +337,7 @@ TEST_F(ReducerValues, HostileSlopesAndConesNeverGiveANonFiniteNumber) {
           EXPECT_GT(s.reducer.reducerDiameter1, 0);
         }
         // A fit that overflows changes nothing.
-        if (s.writes.empty() && !(mode == M::Length && (typed == 0 || !std::isfinite(typed)))) {
+        if (s.writes.empty() && !(mode == M::Length && (typed == 0 || std::isnan(typed)))) {
           EXPECT_EQ(s.reducer.reducerDiameter1, r.reducerDiameter1);
           EXPECT_EQ(s.reducer.reducerLength, r.reducerLength);
         }
