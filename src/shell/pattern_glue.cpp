@@ -9,7 +9,7 @@ namespace {
 constexpr std::array kGlue = {
     PatternGlue{PatternType::Branch, buildBranchPattern},
     PatternGlue{PatternType::Elbow, buildNothing},
-    PatternGlue{PatternType::Reducer, buildNothing},
+    PatternGlue{PatternType::Reducer, buildReducerPattern},
     PatternGlue{PatternType::TruncatedCone, buildNothing},
     PatternGlue{PatternType::BranchReducer, buildNothing},
     PatternGlue{PatternType::NotchedCone, buildNothing},

@@ -1,0 +1,43 @@
+// The reducer: the steps of reducer.h, in order.
+#include <cmath>
+
+#include "geometry/reducer.h"
+#include "model/numbers.h"
+#include "shell/pattern_glue.h"
+
+namespace durazid {
+
+namespace {
+
+bool allFinite(const ReducerResult& r) {
+  const ReducerParameters& p = r.parameters;
+  for (double v : {p.reducerCircumference1, p.reducerCircumference2, p.reducerDiameter1,
+                   p.reducerDiameter2, p.reducerLength, r.stretch, r.radius1, r.radius2})
+    if (!std::isfinite(v)) return false;
+  for (const BoxWrite& w : r.writeBacks)
+    if (!std::isfinite(w.value)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool buildReducerPattern(BuildContext& ctx) {
+  MainState& state = ctx.state;
+  ReducerInput in;
+  in.parameters = state.reducer;
+  in.stretchText = ctx.form.text("raztegx3");
+  in.tabs = state.tabWidths;
+  in.pi = state.pi;
+  // The reducer leaves the mark lines as they were.
+  ctx.scratchOutline = state.outline;
+  const ReducerResult r = buildReducer(in, ctx.scratchOutline);
+  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+
+  for (const BoxWrite& w : r.writeBacks) ctx.form.setText(w.box, format1(w.value));
+  state.reducer = r.parameters;
+  state.outline = ctx.scratchOutline;
+  ctx.panels.showReducerComment();
+  return true;
+}
+
+}  // namespace durazid
