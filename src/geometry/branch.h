@@ -23,6 +23,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/box_write.h"
 #include "geometry/pattern_outline.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
@@ -44,12 +45,6 @@ struct BranchInput {
   double tabInnerSetting = 0;  // mm, the inner tab of the hole
   double pi = 4 * std::atan(1.0);
   DevelopmentScratch scratch;  // current values; the fields the branch does not set stay
-};
-
-// A box and the value it shows, always with one decimal.
-struct BoxWrite {
-  const char* box;
-  double value;
 };
 
 struct BranchResult {
