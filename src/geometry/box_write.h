@@ -1,10 +1,10 @@
 #pragma once
-// A value that a build writes back into a box of its panel.
+// What a build writes back into the panel: a box and the value it shows, with
+// `decimals` decimals (formatNumber): one (format1) for lengths and angles unless the
+// type's header says otherwise, none for a count.
 
 namespace durazid {
 
-// A box and the value it shows, with `decimals` decimals (formatNumber): one for
-// lengths and angles, none for a count.
 struct BoxWrite {
   const char* box = "";
   double value = 0;

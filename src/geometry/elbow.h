@@ -23,9 +23,11 @@
 //   8. (the dispatcher's step) selects `robni2` when parameters.elbowEdgeSegment is 1 and
 //      it is not selected yet.
 // The whole computation runs in buildElbow before step 1; later steps cannot change it.
-// With "daljše pomožne črte" the development asks input.gridHeight for the height of
-// the sheet grid over the outline built so far (output: sheetGridHeight); a function
-// that is empty or gives no finite height leaves the short lines instead.
+// Before building, the glue sets input.gridHeight to a function of the outline built so
+// far, e.g. sheetGridHeight(outline, state.layout, settings.print, printer,
+// {tabsOn, false}) of output/sheet_layout.h; with "daljše pomožne črte" the development
+// runs it once, after the tab outlines and tab-end lines are final. A function that is
+// empty or gives no finite height (a refused layout) leaves the short lines instead.
 
 #include <array>
 #include <cmath>

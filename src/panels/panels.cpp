@@ -5,6 +5,7 @@
 
 #include "model/numbers.h"
 #include "panels/derived_values.h"
+#include "panels/reducer_values.h"
 
 namespace durazid {
 
@@ -64,6 +65,8 @@ void Panels::wire() {
     if (box.family != BoxFamily::Solver && box.family != BoxFamily::NoKeyUp)
       form_.onKeyUp(box.name, [this, &box] { boxEdited(box); });
   }
+  // Every release re-reads the slope; the solver neither rewrites nagib3 nor comments.
+  form_.onKeyUp("nagib3", [this] { solveReducerSlopeFromBox(form_, state_); });
 
   for (const PatternTypeInfo& type : kTypes) {
     form_.onClick(type.option, [this, &type] { selectType(type); });
@@ -160,8 +163,10 @@ void Panels::runComment(CommentProcedure comment) {
     case C::NotchedCone:
       showNotchedConeComment();
       break;
+    case C::Reducer:
+      showReducerComment();
+      break;
     case C::Elbow:          // showElbowComment: comes with the elbow's solvers
-    case C::Reducer:        // showReducerComment: comes with the reducer's slope solver
     case C::BranchReducer:  // showBranchReducerComment: comes with its derived values
     case C::None:
       break;
@@ -257,6 +262,7 @@ void Panels::izTrenutneKvoreleNarediSivoKvorelo() {
 void Panels::showBranchComment() { durazid::showBranchComment(form_, state_); }
 void Panels::showTruncatedConeComment() { durazid::showTruncatedConeComment(form_, state_); }
 void Panels::showNotchedConeComment() { durazid::showNotchedConeComment(form_, state_); }
+void Panels::showReducerComment() { durazid::showReducerComment(form_, state_); }
 
 void Panels::zavihki() {
   emptySizeCaptions();

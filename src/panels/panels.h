@@ -53,6 +53,8 @@ class Panels {
   void showBranchComment();
   void showTruncatedConeComment();
   void showNotchedConeComment();
+  // The slope, slant length and comment of the reducer; its build ends with it.
+  void showReducerComment();
 
   TabsDialog& tabsDialog() { return tabsDialog_; }
 

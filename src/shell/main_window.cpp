@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "geometry/branch.h"
 #include "model/numbers.h"
 #include "model/settings_file.h"
 #include "output/data_box.h"
@@ -11,6 +10,7 @@
 #include "output/print_job.h"
 #include "panels/panel_controls.h"
 #include "shell/main_window_form.h"
+#include "shell/pattern_glue.h"
 #include "shell/settings_glue.h"
 
 namespace durazid {
@@ -47,21 +47,6 @@ const char* helpPictureOf(const std::string& key) {
   if (key == "zarezanStozec") return "zstozec.wmf";
   if (key == "prikljucekReducirka") return "prikljre.wmf";
   return nullptr;
-}
-
-bool allFinite(const BranchResult& r) {
-  const BranchParameters& p = r.parameters;
-  const DevelopmentScratch& d = r.scratch;
-  for (double v : {p.branchMainCircumference, p.branchCircumference, p.branchMainDiameter,
-                   p.branchDiameter, p.branchLength, p.branchOffset, p.branchSlope,
-                   p.branchStretch, p.branchStretchDiameter, p.branchHoleShiftX,
-                   p.branchHoleShiftY, p.branchHoleStretch, p.branchHoleStretchDiameter,
-                   d.offsetPointX, d.offsetPointY, d.cutRise, double(d.workAngle),
-                   d.elbowDevelopmentHeight, r.seamHeight, r.middleHeight})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
 }
 
 // Runs a function when the scope ends, whatever path leaves it.
@@ -316,16 +301,10 @@ PreviewResult MainWindow::drawPicture() {
 bool MainWindow::runSelectedBuild() {
   const PatternTypeInfo* type = selectedPatternType(form_);
   if (type == nullptr) return true;
-  switch (type->type) {
-    case PatternType::Branch:
-      return buildBranchPattern();
-    default:
-      // The other types' developments are not part of this program yet: nothing is
-      // developed, the sheets are drawn without an outline and no other type's derived
-      // values stay on show.
-      state_.outline = PatternOutline{};
-      for (const char* name : {"komentar", "Label74", "ll1", "ll2"}) form_.setText(name, "");
-      break;
+  if (BuildGlue build = glueOf(type->type)) {
+    BuildContext ctx{state_, settings_, form_, panels_, *services_.events, *services_.printer,
+                     scratchOutline_};
+    if (!build(ctx)) return false;
   }
   // The options follow what the development (or the start-up) forced; their Click
   // handlers mark the parameters stale, and the refresh they ask for is this one.
@@ -335,42 +314,6 @@ bool MainWindow::runSelectedBuild() {
   if (type->type == PatternType::TruncatedCone && !form_.checked("zgornja44") &&
       state_.truncatedCone.truncatedConeHoleUsesTopCut == 1)
     form_.setChecked("zgornja44", true);
-  return true;
-}
-
-bool MainWindow::buildBranchPattern() {
-  BranchInput in;
-  in.parameters = state_.branch;
-  in.options.turned = form_.checked("zasuk");
-  in.options.hole = form_.checked("Check2");
-  in.options.frame = form_.checked("Check11");
-  in.options.centreInFrame = form_.checked("Check12");
-  in.options.tabs = form_.checked("Check3");
-  in.tabs = state_.tabWidths;
-  in.tabInnerSetting = settings_.tabs.tabInnerSetting;
-  in.pi = state_.pi;
-  in.scratch = state_.scratch;
-  scratchOutline_ = state_.outline;
-  const BranchResult r = buildBranch(in, scratchOutline_);
-  // A failed development leaves the inputs as they were: nothing non-finite may reach a
-  // box or a stored value.
-  if (!scratchOutline_.allFinite() || !allFinite(r)) return false;
-
-  state_.branch = r.parameters;
-  for (const BoxWrite& w : r.writeBacks) form_.setText(w.box, format1(w.value));
-  form_.setVisible("Frame11", r.holePanel);
-  form_.setVisible("koment", !r.holePanel);
-  for (const char* name : kBranchStretchControls) form_.setEnabled(name, !r.holePanel);
-  services_.events->processPending();
-  if (r.lengthRaised) form_.setText("l1", format1(state_.branch.branchLength));
-  if (r.heightLabels) {
-    form_.setText("Label74", branchHeightCaption());
-    form_.setText("ll1", branchSeamHeightText(r));
-    form_.setText("ll2", branchMiddleHeightText(r));
-  }
-  state_.scratch = r.scratch;
-  state_.outline = scratchOutline_;
-  panels_.showBranchComment();
   return true;
 }
 

@@ -85,7 +85,6 @@ class MainWindow : public RefreshCycle {
   void setOrientation(int orientation);
   void exitProgram();
   bool runSelectedBuild();  // false when the build failed
-  bool buildBranchPattern();
   void showBuildFailure();
   PreviewResult drawPicture();
   void printCommand();

@@ -132,6 +132,8 @@ TEST_F(LinkedBoxes, TypingStoresTheValueAndWritesThePartnerWithOneDecimal) {
     SCOPED_TRACE(b.name);
     state = MainState{};
     state.flags.startupTicks = 4;
+    // The comment the box runs clamps the reducer's ends; that is not the box storing.
+    if (b.comment == CommentProcedure::Reducer) panels->showReducerComment();
     const std::vector<double> before = everyStoredValue(state);
     if (*b.partner) form.setText(b.partner, "old");
 

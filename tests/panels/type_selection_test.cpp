@@ -17,7 +17,7 @@ struct TypeCase {
 const TypeCase kTypes[] = {
     {"Option1", "prikljucek", "Frame1", false, false, true},
     {"Option2", "koleno", "Frame2", true, false, false},
-    {"Option3", "reducirka", "Frame3", false, true, false},
+    {"Option3", "reducirka", "Frame3", false, true, true},
     {"Option4", "prirezanStozec", "Frame4", false, false, true},
     {"Option5", "prikljucekReducirka", "Frame5", false, false, false},
     {"Option6", "zarezanStozec", "Frame6", false, false, true},

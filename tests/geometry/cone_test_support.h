@@ -1,0 +1,48 @@
+#pragma once
+// Independent measures for the cone developments' tests: lengths, distances, insideness.
+
+#include <cmath>
+
+#include "geometry/pattern_outline.h"
+
+namespace durazid::conetest {
+
+inline const double kPi = 4 * std::atan(1.0);
+inline constexpr double kT = 56.7;  // twips per mm
+
+// Length of the polyline through points from..to.
+template <class Array>
+double polylineLength(const Array& x, const Array& y, int from, int to) {
+  double len = 0;
+  for (int i = from; i < to; ++i) len += std::hypot(x[i + 1] - x[i], y[i + 1] - y[i]);
+  return len;
+}
+
+// Distance of (px, py) from the infinite line through (ax, ay) and (bx, by).
+inline double distanceFromLine(double px, double py, double ax, double ay, double bx,
+                               double by) {
+  const double dx = bx - ax, dy = by - ay;
+  return std::fabs((px - ax) * dy - (py - ay) * dx) / std::hypot(dx, dy);
+}
+
+// Even-odd test against the closed polygon of points from..to.
+template <class Array>
+bool insidePolygon(double px, double py, const Array& x, const Array& y, int from, int to) {
+  bool in = false;
+  for (int i = from, j = to; i <= to; j = i++) {
+    if ((y[i] > py) != (y[j] > py) && px < (x[j] - x[i]) * (py - y[i]) / (y[j] - y[i]) + x[i])
+      in = !in;
+  }
+  return in;
+}
+
+inline TabWidths tabWidths(double left, double right, double top, float bottom) {
+  TabWidths t;
+  t.tabWidthLeft = left;
+  t.tabWidthRight = right;
+  t.tabWidthTop = top;
+  t.tabWidthBottom = bottom;
+  return t;
+}
+
+}  // namespace durazid::conetest
