@@ -1,12 +1,14 @@
 #pragma once
-// What a build writes back into the panel: a box and the value it shows, always with
-// one decimal (format1) unless the type's header says otherwise.
+// What a build writes back into the panel: a box and the value it shows, with
+// `decimals` decimals (formatNumber): one (format1) for lengths and angles unless the
+// type's header says otherwise, none for a count.
 
 namespace durazid {
 
 struct BoxWrite {
-  const char* box;
-  double value;
+  const char* box = "";
+  double value = 0;
+  int decimals = 1;
 };
 
 }  // namespace durazid

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/numbers.h"
 
@@ -108,6 +109,16 @@ LayoutResult computeSheetLayout(SheetLayout& layout, LayoutExtent& extent,
   layout = next;
   extent = measured;
   return {LayoutStatus::Ok, std::move(captions)};
+}
+
+double sheetGridHeight(const PatternOutline& outline, const SheetLayout& current,
+                       const PrintSettings& print, platform::Printer& printer,
+                       ExtentOptions options) {
+  SheetLayout layout = current;
+  LayoutExtent extent;
+  if (!computeSheetLayout(layout, extent, outline, print, printer, options).ok())
+    return std::numeric_limits<double>::quiet_NaN();
+  return layout.layoutHeight;
 }
 
 int sheetCount(const SheetLayout& layout) {

@@ -56,6 +56,14 @@ LayoutResult computeSheetLayout(SheetLayout& layout, LayoutExtent& extent,
                                 const PatternOutline& outline, const PrintSettings& print,
                                 platform::Printer& printer, ExtentOptions options);
 
+// The height of the sheet grid (sheetRows x sheetHeight, twips, before print correction)
+// that computeSheetLayout would lay over `outline`, starting from `current`; the caller's
+// layout and extent are not touched (the printer's orientation is set). NaN when the
+// layout is refused. The elbow's long auxiliary lines run up to it.
+double sheetGridHeight(const PatternOutline& outline, const SheetLayout& current,
+                       const PrintSettings& print, platform::Printer& printer,
+                       ExtentOptions options);
+
 // Resets the extent and the grid to 1 x 1 and feeds the measured polylines. Needs the
 // orientation, the correction factors and the sheet size set first.
 SizeCaptions measurePatternExtent(SheetLayout& layout, LayoutExtent& extent,
