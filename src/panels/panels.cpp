@@ -5,6 +5,7 @@
 
 #include "model/numbers.h"
 #include "panels/derived_values.h"
+#include "panels/elbow_panel.h"
 #include "panels/reducer_values.h"
 
 namespace durazid {
@@ -67,6 +68,8 @@ void Panels::wire() {
   }
   // Every release re-reads the slope; the solver neither rewrites nagib3 nor comments.
   form_.onKeyUp("nagib3", [this] { solveReducerSlopeFromBox(form_, state_); });
+  for (const ElbowSolver& solver : elbowSolvers())
+    form_.onKeyUp(solver.box, [this, &solver] { solver.keyUp(form_, state_); });
 
   for (const PatternTypeInfo& type : kTypes) {
     form_.onClick(type.option, [this, &type] { selectType(type); });
@@ -163,10 +166,12 @@ void Panels::runComment(CommentProcedure comment) {
     case C::NotchedCone:
       showNotchedConeComment();
       break;
+    case C::Elbow:
+      showElbowComment();
+      break;
     case C::Reducer:
       showReducerComment();
       break;
-    case C::Elbow:          // showElbowComment: comes with the elbow's solvers
     case C::BranchReducer:  // showBranchReducerComment: comes with its derived values
     case C::None:
       break;
@@ -210,7 +215,7 @@ void Panels::okvir(const char* check, const char* position, const char* shiftX) 
 void Panels::elbowSegmentChosen() {
   state_.elbow.elbowEdgeSegment = form_.checked("robni2") ? 1 : 0;
   emptySizeCaptions();
-  // showElbowComment goes here with the elbow's derived values.
+  showElbowComment();
   state_.flags.parametersStale = 1;
   refreshOnceStartedUp();
 }
@@ -263,6 +268,7 @@ void Panels::showBranchComment() { durazid::showBranchComment(form_, state_); }
 void Panels::showTruncatedConeComment() { durazid::showTruncatedConeComment(form_, state_); }
 void Panels::showNotchedConeComment() { durazid::showNotchedConeComment(form_, state_); }
 void Panels::showReducerComment() { durazid::showReducerComment(form_, state_); }
+void Panels::showElbowComment() { durazid::showElbowComment(form_, state_); }
 
 void Panels::zavihki() {
   emptySizeCaptions();
