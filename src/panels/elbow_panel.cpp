@@ -77,10 +77,10 @@ template <std::size_t Row>
 void radiusKeyUp(platform::Form& f, MainState& s) {
   const RadiusRow& row = kRadiusRows[Row];
   ElbowParameters& e = s.elbow;
-  e.elbowDiameter = boxValue(f, "d2");
   const double radius = boxValue(f, row.box);
   e.*row.member = radius;
-  // The stored cut angle, not the one decimal that `gama2` shows.
+  // The stored diameter and cut angle, not the one decimal that `d2` and `gama2` show
+  // (`d2` shows o / pi rounded after an edit of `o2`).
   const auto length = elbowLengthFromRadius(row.kind, radius, e.elbowDiameter, e.elbowCutAngle, s.pi);
   if (!length) return;  // no length gives this radius: everything else stays
   e.elbowSegmentLength = *length;
