@@ -1,5 +1,7 @@
 #include "panels/derived_values.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "geometry/geometry_routines.h"
@@ -14,10 +16,12 @@ std::string branchCommentText(double mainCircumference, double branchCircumferen
 
 std::string coneSlopeCommentText(double& d1, double& d2, double& o1, double& o2, double length,
                                  double pi) {
+  // A diameter near the largest double has no circumference in range; it stops there.
+  auto circumference = [pi](double d) { return std::min(d * pi, DBL_MAX); };
   if (!(d2 > 0)) d2 = 0.01;
-  o2 = d2 * pi;
+  o2 = circumference(d2);
   if (!(d1 >= 0)) d1 = 0;
-  o1 = d1 * pi;
+  o1 = circumference(d1);
   const double slant = std::hypot(length, (o2 - o1) / 2 / pi);
   // No slant at all (no length, equal diameters): the side stands like a cylinder's.
   double ratio = slant > 0 ? length / slant : 1.0;

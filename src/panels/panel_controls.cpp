@@ -1,7 +1,9 @@
 #include "panels/panel_controls.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
+#include <type_traits>
 
 namespace durazid {
 
@@ -12,9 +14,21 @@ using platform::ControlSpec;
 using platform::Font;
 using platform::Rect;
 
+namespace {
+// A value beyond the range of a single-precision member stops at its largest value.
+template <class T>
+T narrowed(double v) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+  }
+  return static_cast<T>(v);
+}
+}  // namespace
+
 #define DURAZID_MEMBER(group, field)                                                  \
   MemberRef {                                                                         \
-    [](MainState& s, double v) { s.group.field = static_cast<decltype(s.group.field)>(v); }, \
+    [](MainState& s, double v) { s.group.field = narrowed<std::remove_reference_t<decltype(s.group.field)>>(v); }, \
         [](const MainState& s) -> double { return s.group.field; }                    \
   }
 

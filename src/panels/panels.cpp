@@ -1,10 +1,12 @@
 #include "panels/panels.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
 #include "model/numbers.h"
 #include "panels/derived_values.h"
+#include "panels/elbow_panel.h"
 #include "panels/reducer_values.h"
 
 namespace durazid {
@@ -67,6 +69,8 @@ void Panels::wire() {
   }
   // Every release re-reads the slope; the solver neither rewrites nagib3 nor comments.
   form_.onKeyUp("nagib3", [this] { solveReducerSlopeFromBox(form_, state_); });
+  for (const ElbowSolver& solver : elbowSolvers())
+    form_.onKeyUp(solver.box, [this, &solver] { solver.keyUp(form_, state_); });
 
   for (const PatternTypeInfo& type : kTypes) {
     form_.onClick(type.option, [this, &type] { selectType(type); });
@@ -117,10 +121,12 @@ void Panels::boxEdited(const BoxSpec& box) {
   if (!std::isfinite(v)) v = 0;
   if (box.roundedToTenth) v = roundDecimals(v, 1);
   const double pi = state_.pi;
+  // pi times the largest double overflows; the linked value stops at the largest one.
+  auto bounded = [](double x) { return std::isfinite(x) ? x : std::copysign(DBL_MAX, x); };
   auto store = [&](const MemberRef& m, double value) {
-    if (m) m.set(state_, value);
+    if (m) m.set(state_, bounded(value));
   };
-  auto showPartner = [&](double value) { form_.setText(box.partner, format1(value)); };
+  auto showPartner = [&](double value) { form_.setText(box.partner, format1(bounded(value))); };
 
   switch (box.family) {
     case BoxFamily::Circumference:
@@ -163,10 +169,12 @@ void Panels::runComment(CommentProcedure comment) {
     case C::NotchedCone:
       showNotchedConeComment();
       break;
+    case C::Elbow:
+      showElbowComment();
+      break;
     case C::Reducer:
       showReducerComment();
       break;
-    case C::Elbow:          // showElbowComment: comes with the elbow's solvers
     case C::BranchReducer:  // showBranchReducerComment: comes with its derived values
     case C::None:
       break;
@@ -210,7 +218,7 @@ void Panels::okvir(const char* check, const char* position, const char* shiftX) 
 void Panels::elbowSegmentChosen() {
   state_.elbow.elbowEdgeSegment = form_.checked("robni2") ? 1 : 0;
   emptySizeCaptions();
-  // showElbowComment goes here with the elbow's derived values.
+  showElbowComment();
   state_.flags.parametersStale = 1;
   refreshOnceStartedUp();
 }
@@ -263,6 +271,7 @@ void Panels::showBranchComment() { durazid::showBranchComment(form_, state_); }
 void Panels::showTruncatedConeComment() { durazid::showTruncatedConeComment(form_, state_); }
 void Panels::showNotchedConeComment() { durazid::showNotchedConeComment(form_, state_); }
 void Panels::showReducerComment() { durazid::showReducerComment(form_, state_); }
+void Panels::showElbowComment() { durazid::showElbowComment(form_, state_); }
 
 void Panels::zavihki() {
   emptySizeCaptions();

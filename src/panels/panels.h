@@ -51,6 +51,8 @@ class Panels {
   void izTrenutneKvoreleNarediSivoKvorelo();
 
   void showBranchComment();
+  // Also run by the recompute after each elbow build, from the clamped inputs.
+  void showElbowComment();
   void showTruncatedConeComment();
   void showNotchedConeComment();
   // The slope, slant length and comment of the reducer; its build ends with it.

@@ -1,5 +1,6 @@
 #include "panels/reducer_values.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -64,8 +65,9 @@ ReducerComment reducerComment(const ReducerParameters& reducer, double length, d
   if (!(d2 > 0)) d2 = 0;
   if (!(d1 >= 0)) d1 = 0;
   if (d2 - d1 == 0) d2 += 0.01;
-  r.reducerCircumference1 = pi * d1;
-  r.reducerCircumference2 = pi * d2;
+  // A diameter near the largest double has no circumference in range; it stops there.
+  r.reducerCircumference1 = std::min(pi * d1, DBL_MAX);
+  r.reducerCircumference2 = std::min(pi * d2, DBL_MAX);
   const double o1 = r.reducerCircumference1;
   const double o2 = r.reducerCircumference2;
 

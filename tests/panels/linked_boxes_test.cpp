@@ -161,6 +161,26 @@ TEST_F(LinkedBoxes, TypingStoresTheValueAndWritesThePartnerWithOneDecimal) {
   }
 }
 
+TEST_F(LinkedBoxes, NumbersBeyondADoubleStoreOnlyFiniteValues) {
+  // A box that the program filled with a long number can be edited at that length.
+  const std::string nines(400, '9');
+  for (const std::string& text : {nines.substr(1) + "8", "-" + nines.substr(2) + "8"})
+    for (const BoxSpec& b : panelBoxes()) {
+      if (b.family == BoxFamily::NoKeyUp) continue;
+      SCOPED_TRACE(std::string(b.name) + " " + text.substr(0, 2));
+      state = MainState{};
+      state.flags.startupTicks = 4;
+      form.setText(b.name, nines);
+      type(b.name, text);
+      ASSERT_EQ(form.text(b.name), text);
+      for (double v : everyStoredValue(state)) EXPECT_TRUE(std::isfinite(v));
+      if (*b.partner) {
+        std::string partner = form.text(b.partner);
+        EXPECT_GT(std::fabs(parseDecimalComma(partner)), 1e300);
+      }
+    }
+}
+
 TEST_F(LinkedBoxes, WorkedLinks) {
   struct Case {
     const char* box;
