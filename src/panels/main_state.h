@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/elbow_side_view.h"
 #include "geometry/pattern_outline.h"
 #include "model/parameters.h"
 #include "output/layout_types.h"
@@ -28,6 +29,7 @@ struct MainState {
   ViewColors colors;
 
   PatternOutline outline;
+  ElbowSideView sideView;  // of the last elbow development
   DevelopmentScratch scratch;
   TabWidths tabWidths;
 

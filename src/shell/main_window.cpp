@@ -295,6 +295,10 @@ PreviewResult MainWindow::drawPicture() {
                      state_.colors,  state_.flags,   settings_,     *services_.printer,
                      preview_,       form_,          *this,         messages_,
                      facts};
+  if (facts.patternType == PatternType::Elbow && form_.checked("izgled2")) {
+    ctx.sideView = &state_.sideView;
+    ctx.elbowSegmentCount = static_cast<int>(state_.elbow.elbowSegmentCount);
+  }
   return drawPreview(ctx);
 }
 

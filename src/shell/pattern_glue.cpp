@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array kGlue = {
     PatternGlue{PatternType::Branch, buildBranchPattern},
-    PatternGlue{PatternType::Elbow, buildNothing},
+    PatternGlue{PatternType::Elbow, buildElbowPattern},
     PatternGlue{PatternType::Reducer, buildReducerPattern},
     PatternGlue{PatternType::TruncatedCone, buildNothing},
     PatternGlue{PatternType::BranchReducer, buildNothing},

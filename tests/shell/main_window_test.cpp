@@ -496,8 +496,8 @@ TEST_F(MainWindowTest, TypeWithoutADevelopmentDrawsNoOutline) {
   startAndDevelop();
   ASSERT_FALSE(allZero(st().outline));
   ASSERT_FALSE(form().text("komentar").empty());
-  form().userToggle("Option2", Input::Mouse);
-  EXPECT_EQ(window->patternTypeKey(), "koleno");
+  form().userToggle("Option5", Input::Mouse);
+  EXPECT_EQ(window->patternTypeKey(), "prikljucekReducirka");
   EXPECT_EQ(st().flags.parametersStale, 0);
   EXPECT_TRUE(allZero(st().outline));
   EXPECT_FALSE(window->preview().items().empty());
