@@ -58,9 +58,15 @@ class PrintJob {
     // Settings that went bad (a non-finite margin or factor) never reach the paper.
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
     p_.line(x1, y1, x2, y2);
-    pageHasContent_ = sheetDrew_ = anythingDrawn_ = true;
+    pageHasContent_ = anythingDrawn_ = true;
   }
   bool printerFailed() const { return anythingDrawn_ && p_.failed(); }
+  // The printer begins a page with its first drawing; a blank text begins one that
+  // shows nothing.
+  void openBlankPage() {
+    p_.text(shift_.x, shift_.y, " ");
+    pageHasContent_ = anythingDrawn_ = true;
+  }
 
   void printCalibrationMarks();
   void findDataBoxSheet();
@@ -77,7 +83,6 @@ class PrintJob {
   Point shift_;
   std::optional<PrintJobCursor> dataBoxSheet_;
   bool pageHasContent_ = false;
-  bool sheetDrew_ = false;
   bool anythingDrawn_ = false;
 };
 
@@ -132,18 +137,17 @@ PrintResult PrintJob::run() {
           ctx_.cursor.currentSheetColumn = j;
         }
         if (!selected[static_cast<std::size_t>(sheetNumber)]) continue;
-        sheetDrew_ = false;
         printSheet();
+        // Page n of a whole print is sheet n: a sheet that nothing falls on still gets
+        // its page.
+        if (!pageHasContent_) openBlankPage();
         if (printerFailed()) {
           failed = true;
           break;
         }
-        if (sheetDrew_) ++result.sheetsPrinted;
-        // A sheet that put nothing on the paper gives no blank page.
-        if (pageHasContent_) {
-          p_.newPage();
-          pageHasContent_ = false;
-        }
+        ++result.sheetsPrinted;
+        p_.newPage();
+        pageHasContent_ = false;
       }
     }
     if (anythingDrawn_) p_.endDoc();
@@ -280,7 +284,7 @@ void PrintJob::printDataBox() {
   for (const DataLine& l : lines) {
     p_.setFont(l.bold ? bold : regular);
     y = p_.text(x0, y, l.text);
-    pageHasContent_ = sheetDrew_ = anythingDrawn_ = true;
+    pageHasContent_ = anythingDrawn_ = true;
   }
 }
 
