@@ -27,12 +27,25 @@ std::string withoutBlanks(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A typed text as a message shows it: its first 40 characters, then "..." when there
+// was more, so the message box stays readable.
+std::string forMessage(std::string_view text) {
+  constexpr int kShown = 40;
+  int chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars == kShown) return std::string(text.substr(0, i)) + "...";
+    ++chars;
+  }
+  return std::string(text);
+}
+
 // An item's number for a message: the whole number when it is of a sensible size,
 // else the item as typed.
 std::string itemForMessage(double rounded, std::string_view item) {
   if (std::isfinite(rounded) && std::fabs(rounded) < 1e15)
     return std::to_string(static_cast<long long>(rounded));
-  return withoutBlanks(item);
+  return forMessage(withoutBlanks(item));
 }
 
 struct Point {
@@ -363,16 +376,26 @@ PageSelection parsePageList(const std::string& text, int sheetCount) {
       sel.clearBox = true;
     } else {
       sel.valid = false;
-      sel.message = "Neveljaven seznam strani: " + text;
+      sel.message = "Neveljaven seznam strani: " + forMessage(text);
     }
     return sel;
   }
-  std::set<int> sheets;
-  std::size_t from = 0;
-  while (true) {
+  // The items between the commas; an empty one ("1,,2", "1,") makes the list invalid.
+  std::vector<std::string_view> items;
+  for (std::size_t from = 0;;) {
     const std::size_t comma = text.find(',', from);
-    const std::string_view item(text.data() + from,
-                                (comma == std::string::npos ? text.size() : comma) - from);
+    items.emplace_back(text.data() + from, (comma == std::string::npos ? text.size() : comma) - from);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  for (std::string_view item : items)
+    if (withoutBlanks(item).empty()) {
+      sel.valid = false;
+      sel.message = "Neveljaven seznam strani: " + forMessage(text);
+      return sel;
+    }
+  std::set<int> sheets;
+  for (std::string_view item : items) {
     const double rounded = std::nearbyint(leadingNumber(item));
     if (!(rounded >= 1 && rounded <= sheetCount)) {
       sel.valid = false;
@@ -381,8 +404,6 @@ PageSelection parsePageList(const std::string& text, int sheetCount) {
       return sel;
     }
     sheets.insert(static_cast<int>(rounded));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
   }
   sel.sheets.assign(sheets.begin(), sheets.end());
   return sel;

@@ -154,8 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PageListCase{"5", {}, "Lista 5 ni; listov je 4."},
                       PageListCase{"1,40000", {}, "Lista 40000 ni; listov je 4."},
                       PageListCase{"2,-1", {}, "Lista -1 ni; listov je 4."},
-                      PageListCase{"1,,3", {}, "Lista 0 ni; listov je 4."},
+                      PageListCase{"1,,3", {}, "Neveljaven seznam strani: 1,,3"},
+                      PageListCase{"1,", {}, "Neveljaven seznam strani: 1,"},
+                      PageListCase{"1, ,2", {}, "Neveljaven seznam strani: 1, ,2"},
+                      PageListCase{"2,3,", {}, "Neveljaven seznam strani: 2,3,"},
+                      PageListCase{"9,,1", {}, "Neveljaven seznam strani: 9,,1"},
+                      PageListCase{"1,abc", {}, "Lista 0 ni; listov je 4."},
                       PageListCase{"1,9e999", {}, "Lista 9e999 ni; listov je 4."}));
+
+// A text echoed in a message keeps its first 40 characters (not bytes), then "...".
+TEST(PageListMessages, LongTextsAreShortened) {
+  const std::string forty = "abcdefghij0123456789abcdefghij0123456789";
+  const std::string c40 = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "č";
+    return s;
+  }();
+  struct Case {
+    std::string list, message;
+  };
+  const Case cases[] = {
+      {forty, "Neveljaven seznam strani: " + forty},
+      {forty + "x", "Neveljaven seznam strani: " + forty + "..."},
+      {forty + forty + forty, "Neveljaven seznam strani: " + forty + "..."},
+      {c40, "Neveljaven seznam strani: " + c40},
+      {c40 + "čč", "Neveljaven seznam strani: " + c40 + "..."},
+      {"1,,2" + std::string(60, ' '), "Neveljaven seznam strani: 1,,2" + std::string(36, ' ') + "..."},
+      {"2," + std::string(45, '7'), "Lista " + std::string(40, '7') + "... ni; listov je 4."},
+      {"2,1e" + std::string(44, '9'), "Lista 1e" + std::string(38, '9') + "... ni; listov je 4."},
+  };
+  for (const Case& c : cases) {
+    const PageSelection sel = parsePageList(c.list, 4);
+    EXPECT_FALSE(sel.valid) << c.list;
+    EXPECT_EQ(sel.message, c.message) << c.list;
+  }
+}
 
 TEST(PageListReading, ReadsTheLeadingNumberOfEachItem) {
   struct Case {
