@@ -81,6 +81,15 @@ class PrintJob {
     pageHasContent_ = anythingDrawn_ = true;
   }
 
+  // Ends the document; false when it failed at its end (a full disk, a lost job), so
+  // that the printer discarded it and nothing came out.
+  bool endDocument() {
+    if (!anythingDrawn_) return true;
+    const bool failedBefore = p_.failed();
+    p_.endDoc();
+    return failedBefore || !p_.failed();
+  }
+
   void printCalibrationMarks();
   void findDataBoxSheet();
   void printSheet();
@@ -126,6 +135,7 @@ PrintResult PrintJob::run() {
 
   shift_ = marginShift(layout_, settings_);
   bool failed = false;
+  bool ending = false;
   try {
     p_.setOrientation(layout_.pageOrientation == 1 ? 1 : 2);
     p_.setLineWidth(std::clamp<int>(settings_.lineWidthMultiple, 1, 10));
@@ -163,14 +173,22 @@ PrintResult PrintJob::run() {
         pageHasContent_ = false;
       }
     }
-    if (anythingDrawn_) p_.endDoc();
     failed = failed || printerFailed();
+    ending = true;
+    if (!endDocument()) {
+      failed = true;
+      result.sheetsPrinted = 0;
+    }
   } catch (...) {
     failed = true;
-    try {
-      if (anythingDrawn_) p_.endDoc();
-    } catch (...) {
+    bool delivered = false;
+    if (!ending) {
+      try {
+        delivered = endDocument();
+      } catch (...) {
+      }
     }
+    if (!delivered) result.sheetsPrinted = 0;
   }
   if (failed) {
     result.failed = true;

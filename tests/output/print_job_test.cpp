@@ -224,6 +224,44 @@ TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
   EXPECT_EQ(again.sheetsPrinted, 5);
 }
 
+// The count is what was delivered: a document discarded at its end (a full disk under
+// a PDF file) delivered nothing, whatever was drawn before.
+TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
+  struct Case {
+    const char* what;
+    const char* outputPath;  // "" prints to a printer
+    int failPage;            // 0: none before the end
+    bool failEnd;
+    int delivered;
+    int pagesKept;
+  };
+  const Case cases[] = {
+      {"file discarded at the end", "/work/out/kvorela.pdf", 0, true, 0, 0},
+      {"printer job lost at the end", "", 0, true, 0, 0},
+      {"failure on page 2, the end still delivers page 1", "/work/out/kvorela.pdf", 2, true, 1, 1},
+      {"no failure", "/work/out/kvorela.pdf", 0, false, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintFixture f(1, 3, 1);
+    f.settings.options.sheetEdges = SheetMarks::All;
+    f.printer.setOutputPath(c.outputPath);
+    f.printer.failAtPage(c.failPage);
+    f.printer.failAtEnd(c.failEnd);
+    const PrintResult r = f.print();
+    EXPECT_EQ(r.sheetsPrinted, c.delivered);
+    EXPECT_EQ(f.printer.pages().size(), static_cast<std::size_t>(c.pagesKept));
+    const bool failed = c.failPage != 0 || c.failEnd;
+    EXPECT_EQ(r.failed, failed);
+    if (failed) {
+      EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: " + std::to_string(c.delivered) + ".");
+      EXPECT_EQ(r.outputFile, "");
+    } else {
+      EXPECT_EQ(r.message, std::string("Kvorela je shranjena v datoteko: ") + c.outputPath);
+    }
+  }
+}
+
 TEST(PrintFailure, OnTheCalibrationMarksNoSheetCounts) {
   PrintFixture f(1, 2, 1);
   frameOutline(f);
