@@ -274,6 +274,35 @@ TEST_F(MainWindowTest, SaveFailureIsReportedAndTheProgramStillEnds) {
   EXPECT_EQ(printerSetup.runs, 1);
 }
 
+// A damaged file whose bytes cannot be kept (the backup's name is taken by a folder)
+// outlives the run: the save at the end says so instead of overwriting it.
+TEST_F(MainWindowTest, DamagedFileWithoutABackupIsNotOverwrittenAtTheEnd) {
+  const std::string damaged = "prikljucek,1,1";
+  writeFile(settingsFile(), damaged);
+  fs::create_directories(folder / "podatki.DAT.bak");
+  start();
+  EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
+  EXPECT_EQ(readFile(settingsFile()), damaged);
+  form().userEdit("l1", "222");
+  form().userPress("Izhod");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text,
+            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(readFile(settingsFile()), damaged);
+  EXPECT_TRUE(fs::is_directory(folder / "podatki.DAT.bak"));
+
+  // Once the backup can be made, the next run keeps the bytes and goes on as usual.
+  fs::remove(folder / "podatki.DAT.bak");
+  messages.messages.clear();
+  start();
+  EXPECT_EQ(readFile(folder / "podatki.DAT.bak"), damaged);
+  EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
+  form().userPress("Izhod");
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+}
+
 // ---- Start-up timer ----
 
 TEST_F(MainWindowTest, FourthTickRunsTheFirstRefresh) {
