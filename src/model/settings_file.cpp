@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -710,6 +711,48 @@ bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings&
 
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n) {
   return name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
+  // The files the program writes through a temporary file of temporaryFileName's form.
+  static const char* const kOwnFiles[] = {kSettingsFileName, kSettingsBackupName, "tiskalnik.DAT"};
+  // Digits only, no sign, no leading zero, at most `maxDigits`.
+  auto number = [](std::string_view t, std::size_t maxDigits, unsigned long long& value) {
+    if (t.empty() || t.size() > maxDigits || (t[0] == '0' && t.size() > 1)) return false;
+    for (char c : t)
+      if (c < '0' || c > '9') return false;
+    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
+  };
+  try {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return;
+    const long long self = ::getpid();
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+      if (ec) return;
+      const std::string name = it->path().filename().string();
+      for (const char* own : kOwnFiles) {
+        const std::string prefix = std::string(own) + ".tmp-";
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        unsigned long long pid = 0, n = 0;
+        if (dash == std::string_view::npos || !number(rest.substr(0, dash), 10, pid) ||
+            !number(rest.substr(dash + 1), 10, n) || pid == 0 ||
+            pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()) ||
+            n > std::numeric_limits<unsigned>::max())
+          continue;
+        // Only a file of a save that cannot finish any more: its process is gone, or it
+        // has this process's id (this process has not begun a save yet).
+        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (static_cast<long long>(pid) != self && !gone) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+      }
+    }
+  } catch (...) {
+    // A folder that cannot be listed leaves its files as they are.
+  }
 }
 
 }  // namespace durazid

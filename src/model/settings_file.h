@@ -180,4 +180,10 @@ bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings&
 // "<name>.tmp-<pid>-<n>".
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
 
+// Removes from `folder` the temporary files, of the form temporaryFileName gives, of
+// "podatki.DAT", its backup and "tiskalnik.DAT" that a save killed before its rename
+// left behind: regular files whose process no longer runs or that carry this process's
+// id (call it before this process saves anything). Nothing else is touched. Never throws.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 }  // namespace durazid

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -750,6 +751,76 @@ TEST_F(SettingsFolder, ReadOnlyFileIsReportedNotReplaced) {
   EXPECT_EQ(read(dir_ / "target"), defaultBytes);
   EXPECT_EQ(modeOf(dir_ / "target"), 0444u);
   EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "target"}));
+}
+
+// A process id that surely runs no process now: a child that has ended and been reaped.
+pid_t endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
+  const std::string dead = std::to_string(endedProcessId());
+  const std::string own = std::to_string(::getpid());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> stale = {
+      "podatki.DAT.tmp-" + dead + "-0",   "podatki.DAT.tmp-" + dead + "-17",
+      "tiskalnik.DAT.tmp-" + dead + "-3", "podatki.DAT.bak.tmp-" + dead + "-2",
+      "podatki.DAT.tmp-" + own + "-5",  // this process has written nothing yet
+  };
+  const std::vector<std::string> kept = {
+      "podatki.DAT",
+      "podatki.DAT.bak",
+      "tiskalnik.DAT",
+      "podatki.DAT.tmp-notes",
+      "podatki.DAT.tmp-" + dead,
+      "podatki.DAT.tmp-" + dead + "-",
+      "podatki.DAT.tmp--" + dead + "-1",
+      "podatki.DAT.tmp-" + dead + "-1-2",
+      "podatki.DAT.tmp-" + dead + "-x",
+      "podatki.DAT.tmp-+" + dead + "-1",
+      "podatki.DAT.tmp-" + dead + "-1 ",
+      "podatki.DAT.tmp-0-1",
+      "podatki.DAT.tmp-99999999999999999999-1",
+      "PODATKI.DAT.tmp-" + dead + "-1",
+      "other.DAT.tmp-" + dead + "-1",
+      "xpodatki.DAT.tmp-" + dead + "-1",
+      "podatki.DAT.tmp-" + alive + "-1",  // a program that still runs may be saving
+  };
+  for (const auto& n : stale) write(dir_ / n, "stale");
+  for (const auto& n : kept) write(dir_ / n, "keep " + n);
+  // Only files: a folder or a link of that name is not the program's.
+  fs::create_directory(dir_ / ("podatki.DAT.tmp-" + dead + "-8"));
+  fs::create_symlink("podatki.DAT", dir_ / ("podatki.DAT.tmp-" + dead + "-9"));
+
+  removeStaleTemporaryFiles(dir_);
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert("podatki.DAT.tmp-" + dead + "-8");
+  expected.insert("podatki.DAT.tmp-" + dead + "-9");
+  EXPECT_EQ(entries(), expected);
+  for (const auto& n : kept) EXPECT_EQ(read(dir_ / n), "keep " + n);
+
+  // A folder that cannot be read, or is missing, is no failure.
+  removeStaleTemporaryFiles(dir_ / "missing");
+  removeStaleTemporaryFiles(dir_ / "podatki.DAT");
+}
+
+// A save killed between writing its temporary file and the rename leaves a file of
+// exactly the name the writer gives it; start-up removes such a file.
+TEST_F(SettingsFolder, TheWritersTemporaryNamesAreTheOnesStartUpRemoves) {
+  const pid_t dead = endedProcessId();
+  for (const char* name : {"podatki.DAT", "podatki.DAT.bak", "tiskalnik.DAT"})
+    for (unsigned n : {0u, 1u, 4294967295u}) {
+      const std::string temp = temporaryFileName(name, dead, n);
+      EXPECT_EQ(temp, std::string(name) + ".tmp-" + std::to_string(dead) + "-" + std::to_string(n));
+      write(dir_ / temp, "half");
+    }
+  write(file(), defaultBytes);
+  removeStaleTemporaryFiles(dir_);
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
 }
 
 TEST_F(SettingsFolder, UnwritableFolderIsReported) {

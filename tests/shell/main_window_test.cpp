@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -301,6 +302,24 @@ TEST_F(MainWindowTest, DamagedFileWithoutABackupIsNotOverwrittenAtTheEnd) {
   form().userPress("Izhod");
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+}
+
+TEST_F(MainWindowTest, StartUpRemovesStaleTemporaryFilesOnly) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child);
+  const std::vector<std::string> stale = {"podatki.DAT.tmp-" + dead + "-0",
+                                          "tiskalnik.DAT.tmp-" + dead + "-2"};
+  const std::vector<std::string> kept = {"podatki.DAT.tmp-notes", "podatki.DAT.tmp-" + dead,
+                                         "notes.txt", "podatki.DAT.tmp-" + std::to_string(::getppid()) + "-1"};
+  for (const auto& n : stale) writeFile(folder / n, "half");
+  for (const auto& n : kept) writeFile(folder / n, "mine");
+  start();
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(folder / n)) << n;
+  for (const auto& n : kept) EXPECT_EQ(readFile(folder / n), "mine") << n;
+  EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
 }
 
 // ---- Start-up timer ----
