@@ -1,5 +1,6 @@
 #include "geometry/branch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/geometry_routines.h"
@@ -106,8 +107,7 @@ bool developBranch(BranchParameters& p, const TabWidths& tabs, double pi,
   const double e = p.branchOffset;
   const double st = p.branchStretch;
   const double r = o / 2 / pi;
-  double R = O / 2 / pi;
-  if (r == R) R += 0.01;
+  const double R = O / 2 / pi;
   const double tanG = std::tan(gamma);
   const double cosG = std::cos(gamma);
 
@@ -129,10 +129,10 @@ bool developBranch(BranchParameters& p, const TabWidths& tabs, double pi,
   for (int i = 20; i <= 380; ++i) {
     const double phi = (i - 20) * pi / 180;
     out.topEdgeX[i] = (tabL + (i - 20) * (st + o) / 360) * k;
-    double s = (e + r * std::sin(phi)) / R;
-    double s2 = s * s;
-    if (s2 > 0.9999) s2 = 0.9999;  // past the side of the main pipe: flat
-    out.topEdgeY[i] = (tabB + l - r * std::cos(phi) * tanG - R * std::sqrt(1 - s2) / cosG) * k;
+    const double s = (e + r * std::sin(phi)) / R;
+    // Past the side of the main pipe the cut runs flat, at the side's height.
+    const double side = std::sqrt(std::max(0.0, 1 - s * s));
+    out.topEdgeY[i] = (tabB + l - r * std::cos(phi) * tanG - R * side / cosG) * k;
   }
   // Side tab strips at the seam's height.
   for (int i = 0; i <= 20; ++i) {

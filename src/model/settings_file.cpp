@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "model/numbers.h"
@@ -391,32 +393,55 @@ bool writeAll(int fd, const std::string& bytes) {
 
 std::atomic<unsigned> gTempCounter{0};
 
-// Writes `bytes` to folder/name through a new temporary file in the same folder
-// and a rename. Never replaces something that is not a regular file.
-bool replaceFile(const std::filesystem::path& folder, const std::string& name,
-                 const std::string& bytes, std::string* why) {
-  const std::filesystem::path target = folder / name;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (why) *why = "not a regular file";
-    return false;
+// The end of the chain of symbolic links from `file` (relative targets taken from
+// each link's folder): the file a save writes, as a careful editor does. It need not
+// exist yet.
+bool resolveLinks(const std::filesystem::path& file, std::filesystem::path& target, std::string* why) {
+  target = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      if (why) *why = errnoText(errno);
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) {
+      if (why) *why = ec.message();
+      return false;
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
+  if (why) *why = errnoText(ELOOP);
+  return false;
+}
 
-  std::filesystem::path temp;
+// Whether the user may change the file. Root passes every access check, so for root a
+// file without any write permission still counts as read-only.
+bool writable(const std::filesystem::path& file, const struct stat& st) {
+  if (::access(file.c_str(), W_OK) != 0) return false;
+  if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return true;
+}
+
+// A new temporary file beside `final`, named after it; -1 on failure (errno set).
+int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesystem::path& temp) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(gTempCounter.fetch_add(1)));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    temp = final.parent_path() /
+           temporaryFileName(final.filename().string(), ::getpid(), gTempCounter.fetch_add(1));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    if (why) *why = errnoText(errno);
-    return false;
-  }
+  return fd;
+}
 
-  bool ok = writeAll(fd, bytes);
-  int err = ok ? 0 : errno;
+// Makes the written temporary file durable and puts it in place of `final`; on any
+// failure the temporary file is removed and `final` stays as it was.
+bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp,
+                     const std::filesystem::path& final, std::string* why) {
   if (ok && ::fsync(fd) != 0) {
     ok = false;
     err = errno;
@@ -425,7 +450,7 @@ bool replaceFile(const std::filesystem::path& folder, const std::string& name,
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && ::rename(temp.c_str(), final.c_str()) != 0) {
     ok = false;
     err = errno;
   }
@@ -435,12 +460,104 @@ bool replaceFile(const std::filesystem::path& folder, const std::string& name,
     return false;
   }
   // Make the rename itself durable; a failure here loses nothing already written.
+  const std::filesystem::path folder = final.parent_path();
   int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+// Whether `target` may be replaced: nothing there yet, or a regular file the user may
+// write. `existing` is filled when there is a file.
+bool mayReplace(const std::filesystem::path& target, std::optional<struct stat>& existing,
+                std::string* why) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    if (why) *why = errnoText(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (why) *why = "not a regular file";
+    return false;
+  }
+  if (!writable(target, st)) {
+    if (why) *why = "read-only";
+    return false;
+  }
+  existing = st;
+  return true;
+}
+
+// Writes `bytes` in place of `target` through a temporary file and a rename; the
+// file's mode is kept (a private file never becomes readable to others meanwhile).
+bool writeReplacement(const std::filesystem::path& target, const std::string& bytes,
+                      const std::optional<struct stat>& existing, std::string* why) {
+  std::filesystem::path temp;
+  const int fd = createTemporary(target, existing ? 0600 : 0666, temp);
+  if (fd < 0) {
+    if (why) *why = errnoText(errno);
+    return false;
+  }
+  bool ok = true;
+  int err = 0;
+  if (existing && ::fchmod(fd, existing->st_mode & 07777) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && !writeAll(fd, bytes)) {
+    ok = false;
+    err = errno;
+  }
+  return commitTemporary(fd, ok, err, temp, target, why);
+}
+
+// Copies the bytes of `source` to `backup` (through a temporary file and a rename, so
+// an older backup stays whole until the new one is complete).
+bool keepBackup(const std::filesystem::path& source, const std::filesystem::path& backup,
+                std::string* why) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) {
+    if (why) *why = "no backup: " + errnoText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    if (why) *why = "no backup: not a regular file";
+    return false;
+  }
+  std::filesystem::path temp;
+  const int out = createTemporary(backup, 0600, temp);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    if (why) *why = "no backup: " + errnoText(err);
+    return false;
+  }
+  bool ok = ::fchmod(out, st.st_mode & 0777) == 0;
+  int err = ok ? 0 : errno;
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      err = errno;
+    } else if (n == 0) {
+      break;
+    } else if (!writeAll(out, std::string(buf, static_cast<std::size_t>(n)))) {
+      ok = false;
+      err = errno;
+    }
+  }
+  ::close(in);
+  std::string commitWhy;
+  if (commitTemporary(out, ok, err, temp, backup, &commitWhy)) return true;
+  if (why) *why = "no backup: " + commitWhy;
+  return false;
 }
 
 enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Unreadable };
@@ -492,6 +609,29 @@ std::string defaultFileBytes() {
   return bytes;
 }
 
+// Writes the record bytes as the settings file in `folder`, as a careful editor saves:
+// through a symbolic link to its target, keeping the file's mode, never over a
+// read-only file, and a file that does not read as a record is copied to the backup
+// first; where that cannot be done the file stays as it is.
+bool writeSettingsBytes(const std::filesystem::path& folder, const std::string& bytes,
+                        bool* backupWritten, std::string* why) {
+  const std::filesystem::path file = folder / kSettingsFileName;
+  std::filesystem::path target;
+  if (!resolveLinks(file, target, why)) return false;
+  std::optional<struct stat> existing;
+  if (!mayReplace(target, existing, why)) return false;
+  if (existing) {
+    std::string present, readWhy;
+    const ReadResult r = readSmallFile(target, present, readWhy);
+    const bool intact = r == ReadResult::Ok && decodeSettings(present).has_value();
+    if (!intact && r != ReadResult::Missing) {
+      if (!keepBackup(target, folder / kSettingsBackupName, why)) return false;
+      if (backupWritten) *backupWritten = true;
+    }
+  }
+  return writeReplacement(target, bytes, existing, why);
+}
+
 }  // namespace
 
 std::optional<StoredSettings> decodeSettings(std::string_view fileBytes) {
@@ -539,20 +679,10 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
       why = "too large";
     }
 
-    if (r != ReadResult::Missing) {
-      // Keep the old bytes aside before the default line takes the name.
-      load.damaged = true;
-      const std::filesystem::path backup = folder / kSettingsBackupName;
-      if (::rename(load.file.c_str(), backup.c_str()) != 0) {
-        load.source = SettingsSource::DefaultsInMemory;
-        load.problem = why + "; no backup: " + errnoText(errno);
-        return load;
-      }
-      load.backupWritten = true;
-    }
-
+    // The default line takes the name; a damaged file's bytes go to the backup first.
+    load.damaged = r != ReadResult::Missing;
     std::string writeWhy;
-    if (replaceFile(folder, kSettingsFileName, defaultFileBytes(), &writeWhy)) {
+    if (writeSettingsBytes(folder, defaultFileBytes(), &load.backupWritten, &writeWhy)) {
       load.source = load.damaged ? SettingsSource::ReplacedDamaged : SettingsSource::CreatedDefault;
     } else {
       load.source = SettingsSource::DefaultsInMemory;
@@ -572,11 +702,57 @@ bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings&
   std::filesystem::path file;
   try {
     file = folder / kSettingsFileName;
-    if (replaceFile(folder, kSettingsFileName, encodeSettings(s), nullptr)) return true;
+    if (writeSettingsBytes(folder, encodeSettings(s), nullptr, nullptr)) return true;
   } catch (...) {
   }
   if (error) *error = file.string();
   return false;
+}
+
+std::string temporaryFileName(const std::string& name, long long pid, unsigned n) {
+  return name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
+  // The files the program writes through a temporary file of temporaryFileName's form.
+  static const char* const kOwnFiles[] = {kSettingsFileName, kSettingsBackupName, "tiskalnik.DAT"};
+  // Digits only, no sign, no leading zero, at most `maxDigits`.
+  auto number = [](std::string_view t, std::size_t maxDigits, unsigned long long& value) {
+    if (t.empty() || t.size() > maxDigits || (t[0] == '0' && t.size() > 1)) return false;
+    for (char c : t)
+      if (c < '0' || c > '9') return false;
+    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
+  };
+  try {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return;
+    const long long self = ::getpid();
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+      if (ec) return;
+      const std::string name = it->path().filename().string();
+      for (const char* own : kOwnFiles) {
+        const std::string prefix = std::string(own) + ".tmp-";
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        unsigned long long pid = 0, n = 0;
+        if (dash == std::string_view::npos || !number(rest.substr(0, dash), 10, pid) ||
+            !number(rest.substr(dash + 1), 10, n) || pid == 0 ||
+            pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()) ||
+            n > std::numeric_limits<unsigned>::max())
+          continue;
+        // Only a file of a save that cannot finish any more: its process is gone, or it
+        // has this process's id (this process has not begun a save yet).
+        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (static_cast<long long>(pid) != self && !gone) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+      }
+    }
+  } catch (...) {
+    // A folder that cannot be listed leaves its files as they are.
+  }
 }
 
 }  // namespace durazid

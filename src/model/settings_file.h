@@ -159,18 +159,31 @@ struct SettingsLoad {
 //   defaults apply from memory.
 // - Present but not a regular file (a folder, a pipe, a device): the defaults apply
 //   from memory and nothing at that name is opened, copied or replaced.
-// - Unreadable, over kSettingsMaxBytes, or damaged: the file is moved to
-//   "podatki.DAT.bak" (keeping its bytes), then the default line is written. If the
-//   backup cannot be made the file is left as it is and the defaults apply from
-//   memory; if the default line cannot be written the defaults apply from memory.
+// - Unreadable, over kSettingsMaxBytes, or damaged: its bytes are copied to
+//   "podatki.DAT.bak", then the default line replaces it as a save does. If the backup
+//   cannot be made the file is left as it is and the defaults apply from memory; if
+//   the default line cannot be written the defaults apply from memory.
 SettingsLoad loadSettingsFile(const std::filesystem::path& folder);
 
-// Writes the record to "podatki.DAT" in `folder` through a temporary file in the
-// same folder and a rename, so the old file stays whole if anything fails. Refuses
-// to replace something that is not a regular file. On failure returns false,
-// removes the temporary file and, when `error` is given, stores the settings file's
-// path there (the caller shows "Nastavitev ni bilo mogoče shraniti v datoteko: <path>").
+// Writes the record to "podatki.DAT" in `folder` as a careful editor saves: through a
+// temporary file in the same folder and a rename, so the old file stays whole if
+// anything fails; through a symbolic link to its target; keeping the file's mode.
+// Refuses to replace a read-only file or something that is not a regular file; a file
+// that does not read as a record is copied to "podatki.DAT.bak" first, and stays as it
+// is when that cannot be done. On failure returns false, removes the temporary file
+// and, when `error` is given, stores the settings file's path there (the caller shows
+// "Nastavitev ni bilo mogoče shraniti v datoteko: <path>").
 bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings& s,
                       std::string* error);
+
+// The temporary file that a save of `name` writes before its rename:
+// "<name>.tmp-<pid>-<n>".
+std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
+
+// Removes from `folder` the temporary files, of the form temporaryFileName gives, of
+// "podatki.DAT", its backup and "tiskalnik.DAT" that a save killed before its rename
+// left behind: regular files whose process no longer runs or that carry this process's
+// id (call it before this process saves anything). Nothing else is touched. Never throws.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
 }  // namespace durazid

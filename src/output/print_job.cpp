@@ -27,12 +27,25 @@ std::string withoutBlanks(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A typed text as a message shows it: its first 40 characters, then "..." when there
+// was more, so the message box stays readable.
+std::string forMessage(std::string_view text) {
+  constexpr int kShown = 40;
+  int chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars == kShown) return std::string(text.substr(0, i)) + "...";
+    ++chars;
+  }
+  return std::string(text);
+}
+
 // An item's number for a message: the whole number when it is of a sensible size,
 // else the item as typed.
 std::string itemForMessage(double rounded, std::string_view item) {
   if (std::isfinite(rounded) && std::fabs(rounded) < 1e15)
     return std::to_string(static_cast<long long>(rounded));
-  return withoutBlanks(item);
+  return forMessage(withoutBlanks(item));
 }
 
 struct Point {
@@ -58,9 +71,24 @@ class PrintJob {
     // Settings that went bad (a non-finite margin or factor) never reach the paper.
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
     p_.line(x1, y1, x2, y2);
-    pageHasContent_ = sheetDrew_ = anythingDrawn_ = true;
+    pageHasContent_ = anythingDrawn_ = true;
   }
   bool printerFailed() const { return anythingDrawn_ && p_.failed(); }
+  // The printer begins a page with its first drawing; a blank text begins one that
+  // shows nothing.
+  void openBlankPage() {
+    p_.text(shift_.x, shift_.y, " ");
+    pageHasContent_ = anythingDrawn_ = true;
+  }
+
+  // Ends the document; false when it failed at its end (a full disk, a lost job), so
+  // that the printer discarded it and nothing came out.
+  bool endDocument() {
+    if (!anythingDrawn_) return true;
+    const bool failedBefore = p_.failed();
+    p_.endDoc();
+    return failedBefore || !p_.failed();
+  }
 
   void printCalibrationMarks();
   void findDataBoxSheet();
@@ -77,7 +105,6 @@ class PrintJob {
   Point shift_;
   std::optional<PrintJobCursor> dataBoxSheet_;
   bool pageHasContent_ = false;
-  bool sheetDrew_ = false;
   bool anythingDrawn_ = false;
 };
 
@@ -108,6 +135,7 @@ PrintResult PrintJob::run() {
 
   shift_ = marginShift(layout_, settings_);
   bool failed = false;
+  bool ending = false;
   try {
     p_.setOrientation(layout_.pageOrientation == 1 ? 1 : 2);
     p_.setLineWidth(std::clamp<int>(settings_.lineWidthMultiple, 1, 10));
@@ -132,28 +160,35 @@ PrintResult PrintJob::run() {
           ctx_.cursor.currentSheetColumn = j;
         }
         if (!selected[static_cast<std::size_t>(sheetNumber)]) continue;
-        sheetDrew_ = false;
         printSheet();
+        // Page n of a whole print is sheet n: a sheet that nothing falls on still gets
+        // its page.
+        if (!pageHasContent_) openBlankPage();
         if (printerFailed()) {
           failed = true;
           break;
         }
-        if (sheetDrew_) ++result.sheetsPrinted;
-        // A sheet that put nothing on the paper gives no blank page.
-        if (pageHasContent_) {
-          p_.newPage();
-          pageHasContent_ = false;
-        }
+        ++result.sheetsPrinted;
+        p_.newPage();
+        pageHasContent_ = false;
       }
     }
-    if (anythingDrawn_) p_.endDoc();
     failed = failed || printerFailed();
+    ending = true;
+    if (!endDocument()) {
+      failed = true;
+      result.sheetsPrinted = 0;
+    }
   } catch (...) {
     failed = true;
-    try {
-      if (anythingDrawn_) p_.endDoc();
-    } catch (...) {
+    bool delivered = false;
+    if (!ending) {
+      try {
+        delivered = endDocument();
+      } catch (...) {
+      }
     }
+    if (!delivered) result.sheetsPrinted = 0;
   }
   if (failed) {
     result.failed = true;
@@ -280,7 +315,7 @@ void PrintJob::printDataBox() {
   for (const DataLine& l : lines) {
     p_.setFont(l.bold ? bold : regular);
     y = p_.text(x0, y, l.text);
-    pageHasContent_ = sheetDrew_ = anythingDrawn_ = true;
+    pageHasContent_ = anythingDrawn_ = true;
   }
 }
 
@@ -359,16 +394,26 @@ PageSelection parsePageList(const std::string& text, int sheetCount) {
       sel.clearBox = true;
     } else {
       sel.valid = false;
-      sel.message = "Neveljaven seznam strani: " + text;
+      sel.message = "Neveljaven seznam strani: " + forMessage(text);
     }
     return sel;
   }
-  std::set<int> sheets;
-  std::size_t from = 0;
-  while (true) {
+  // The items between the commas; an empty one ("1,,2", "1,") makes the list invalid.
+  std::vector<std::string_view> items;
+  for (std::size_t from = 0;;) {
     const std::size_t comma = text.find(',', from);
-    const std::string_view item(text.data() + from,
-                                (comma == std::string::npos ? text.size() : comma) - from);
+    items.emplace_back(text.data() + from, (comma == std::string::npos ? text.size() : comma) - from);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  for (std::string_view item : items)
+    if (withoutBlanks(item).empty()) {
+      sel.valid = false;
+      sel.message = "Neveljaven seznam strani: " + forMessage(text);
+      return sel;
+    }
+  std::set<int> sheets;
+  for (std::string_view item : items) {
     const double rounded = std::nearbyint(leadingNumber(item));
     if (!(rounded >= 1 && rounded <= sheetCount)) {
       sel.valid = false;
@@ -377,8 +422,6 @@ PageSelection parsePageList(const std::string& text, int sheetCount) {
       return sel;
     }
     sheets.insert(static_cast<int>(rounded));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
   }
   sel.sheets.assign(sheets.begin(), sheets.end());
   return sel;

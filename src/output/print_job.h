@@ -1,7 +1,7 @@
 #pragma once
-// The print job: the selected sheets of the last drawing's grid, each on its own page,
-// with sheet marks, the DATA text, the outline clipped to the sheet and the mark lines;
-// the calibration marks once, on the first page.
+// The print job: the selected sheets of the last drawing's grid, each on its own page
+// (an empty one too), with sheet marks, the DATA text, the outline clipped to the sheet
+// and the mark lines; the calibration marks once, on the first page.
 
 #include <map>
 #include <optional>
@@ -38,7 +38,7 @@ struct PrintContext {
 };
 
 struct PrintResult {
-  int sheetsPrinted = 0;       // pages that came out with a sheet on them
+  int sheetsPrinted = 0;       // selected sheets delivered, each on its own page
   bool failed = false;         // refused or stopped by a printer failure
   bool clearPageList = false;  // the page box is to be emptied (a lone "0")
   std::string message;         // for a message box; "" when there is nothing to say

@@ -34,7 +34,8 @@ class Printer : public PageCanvas {
   virtual double printableWidth() const = 0;
   virtual double printableHeight() const = 0;
   // The document begins with its first drawing; a page advance right before endDoc adds
-  // no empty page, and a job that drew nothing makes no document.
+  // no empty page, and a job that drew nothing makes no document. A job that fails in
+  // endDoc itself is discarded (its file removed): none of its pages came out.
   virtual void newPage() = 0;
   virtual void endDoc() = 0;
   // Discards the job in progress (after a failure).

@@ -248,6 +248,9 @@ void MainWindow::load() {
   flags.parametersStale = 1;
   services_.events->processPending();
 
+  // A save killed before its rename leaves its temporary file; nothing of this run's
+  // is pending yet.
+  removeStaleTemporaryFiles(services_.workingFolder);
   const SettingsLoad loaded = loadSettingsFile(services_.workingFolder);
   // Start-up always completes: a value that a handler cannot take leaves that control as
   // it is.

@@ -118,6 +118,63 @@ TEST(BranchPattern, EveryCutPointLiesOnTheMainPipe) {
   }
 }
 
+// Where the branch reaches the side of the main pipe (an equal tee, or an offset that
+// brings the branch's rim to the side), the cut near the side is steep; each height is
+// compared with the generator's meeting point with the main pipe, found in 3-D by
+// bisection.
+TEST(BranchPattern, HeightsEqualTheTrueIntersectionUpToTheSideOfTheMainPipe) {
+  struct Case {
+    double D, d, e, gammaDeg;
+  };
+  const Case cases[] = {{95.5, 95.5, 0, 0},   {95.5, 95.5, 0, 30},   {95.5, 95.5, 0, -60},
+                        {300, 100, 100, 0},   {300, 100, -100, 0},   {300, 100, 100, 25},
+                        {1000, 1000, 0, 10},  {300, 299.9, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "D " << c.D << " d " << c.d << " e " << c.e << " slope "
+                                    << c.gammaDeg);
+    const double l = 2000;
+    BranchInput in = branchInput(c.D, c.d, l, c.e, c.gammaDeg);
+    in.tabs = tabWidths(5, 5, 5, 7);
+    PatternOutline out;
+    const BranchResult res = buildBranch(in, out);
+    ASSERT_FALSE(res.lengthRaised);
+    ASSERT_TRUE(out.allFinite());
+    const double R = c.D / 2, r = c.d / 2, g = workSlopeRad(in);
+    const double axis[3] = {std::sin(g), 0, std::cos(g)};
+    for (int deg = 0; deg <= 360; ++deg) {
+      const double phi = deg * kPi / 180;
+      // The generator at φ, and the part of it above the main pipe's axis plane.
+      const double base[3] = {r * std::cos(phi) * std::cos(g), c.e + r * std::sin(phi),
+                              -r * std::cos(phi) * std::sin(g)};
+      auto at = [&](double t, double p[3]) {
+        for (int k = 0; k < 3; ++k) p[k] = base[k] + t * axis[k];
+      };
+      auto outside = [&](double t) {  // distance from the main pipe's axis beyond R
+        double p[3];
+        at(t, p);
+        return std::hypot(p[1], p[2]) - R;
+      };
+      // From where the generator crosses the plane z = 0 (nearest the main pipe's axis)
+      // outward to a point surely outside the main pipe.
+      double lo = -base[2] / axis[2], hi = lo + 4 * (R + r) / axis[2];
+      ASSERT_GT(outside(hi), 0);
+      double t = lo;
+      if (outside(lo) < 0) {
+        for (int it = 0; it < 200; ++it) {
+          const double mid = (lo + hi) / 2;
+          (outside(mid) < 0 ? lo : hi) = mid;
+        }
+        t = (lo + hi) / 2;
+      }
+      double p[3];
+      at(t, p);
+      ASSERT_NEAR(std::hypot(p[1], p[2]), R, 1e-9);
+      const double height = out.topEdgeY[20 + deg] / kT - in.tabs.tabWidthBottom;
+      EXPECT_NEAR(height, l - t, 0.01) << "at " << deg << "°";
+    }
+  }
+}
+
 TEST(BranchPattern, DevelopedWidthIsCircumferencePlusStretch) {
   struct Case {
     double d, stretch, tabL, tabR;
@@ -165,18 +222,18 @@ TEST(BranchPattern, HeightsOfKnownCurves) {
       EXPECT_NEAR(out.topEdgeY[200 - j], out.topEdgeY[200 + j], 1e-6) << j;
     EXPECT_FALSE(res.lengthRaised);
   }
-  {  // Equal pipes, slope 45°: the main pipe's radius grows by 0.01 mm to keep them apart.
+  {  // Equal pipes, slope 45°: both radii as they are.
     BranchInput in = branchInput(300 / kPi, 300 / kPi, 150, 0, 45);
     in.tabs = tabWidths(10, 10, 10, 10);  // the heights leave the tabs out
     PatternOutline out;
     const BranchResult res = buildBranch(in, out);
-    const double r = 150 / kPi, R = r + 0.01;
+    const double r = 150 / kPi, R = r;
     const double t = std::tan(static_cast<float>(45.0) * kPi / 180);
     const double c = std::cos(static_cast<float>(45.0) * kPi / 180);
     EXPECT_NEAR(res.seamHeight, 150 - r * t - R / c, 1e-9);
     EXPECT_NEAR(res.middleHeight, 150 + r * t - R / c, 1e-9);
-    EXPECT_NEAR(res.seamHeight, 34.716, 5e-4);
-    EXPECT_NEAR(res.middleHeight, 130.209, 5e-4);
+    EXPECT_NEAR(res.seamHeight, 34.730, 5e-4);
+    EXPECT_NEAR(res.middleHeight, 130.223, 5e-4);
     EXPECT_EQ(res.parameters.branchLength, 150);
     EXPECT_TRUE(res.heightLabels);
   }
@@ -199,11 +256,11 @@ TEST(BranchPattern, ShortBranchIsRaisedToTouchTheFreeEnd) {
     in.tabs = tabWidths(0, 0, 0, 12.3f);
     PatternOutline out;
     const BranchResult res = buildBranch(in, out);
-    const double r = 150 / kPi, R = r + 0.01;
+    const double r = 150 / kPi, R = r;
     const double g = static_cast<float>(45.0) * kPi / 180;
     EXPECT_TRUE(res.lengthRaised);
     EXPECT_NEAR(res.parameters.branchLength, r * std::tan(g) + R / std::cos(g), 1e-9);
-    EXPECT_NEAR(res.parameters.branchLength, 115.284, 5e-4);
+    EXPECT_NEAR(res.parameters.branchLength, 115.270, 5e-4);
     EXPECT_EQ(res.writeBacks[4].value, 50);  // `l1` first shows the clamped length
     // The lowest point of the cut lies on the bottom edge, no point below it.
     const double lowest = *std::min_element(out.topEdgeY.begin() + 20, out.topEdgeY.begin() + 381);
@@ -293,12 +350,13 @@ TEST(BranchPattern, TurnedIsTheOppositeSlope) {
 }
 
 TEST(BranchPattern, BranchPastTheSideOfTheMainPipeIsFlattened) {
-  // |e| + r > R: where the branch would miss the main pipe the cut runs flat.
+  // |e| + r > R: where the branch would miss the main pipe the cut runs flat, at the
+  // height of the main pipe's side (the level of its axis).
   BranchInput in = branchInput(200, 100, 300, 80, 0);
   PatternOutline out;
   buildBranch(in, out);
   ASSERT_TRUE(out.allFinite());
-  const double flat = (300 - 100 * std::sqrt(1 - 0.9999)) * kT;
+  const double flat = 300 * kT;
   EXPECT_NEAR(out.topEdgeY[20 + 90], flat, 1e-6);  // φ = 90°: e + r = 130 > R
   EXPECT_NEAR(out.topEdgeY[20 + 60], flat, 1e-6);  // e + r sin 60° = 123 > R
   for (int i = 20; i <= 380; ++i) EXPECT_LE(out.topEdgeY[i], flat + 1e-6);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -573,6 +574,253 @@ TEST_F(SettingsFolder, NoBackupPossibleKeepsTheDamagedFile) {
   EXPECT_FALSE(l.backupWritten);
   EXPECT_EQ(l.settings, StoredSettings{});
   EXPECT_EQ(read(file()), damaged);
+
+  // The save at the end cannot keep the bytes either: it says so and leaves the file.
+  std::string error;
+  EXPECT_FALSE(saveSettingsFile(dir_, unusualSettings(), &error));
+  EXPECT_EQ(error, file().string());
+  EXPECT_EQ(read(file()), damaged);
+  EXPECT_TRUE(fs::is_directory(backup()));
+  EXPECT_EQ(read(backup() / "inside"), "x");
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "podatki.DAT.bak"}));
+}
+
+// Whenever a save finds a damaged file in its place, the bytes go to the backup first.
+TEST_F(SettingsFolder, SaveKeepsTheBytesOfADamagedFileBeforeReplacingIt) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string over = std::string(kDefaultSettingsLine) + ",";
+  over.resize(kSettingsMaxBytes + 1, '9');
+  const Case cases[] = {{"too few items", withItems(40)},
+                        {"a bad check box", defaultWith({{6, "2"}})},
+                        {"empty", ""},
+                        {"over the size limit", over}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(backup());
+    write(file(), c.bytes);
+    std::string error;
+    ASSERT_TRUE(saveSettingsFile(dir_, unusualSettings(), &error)) << error;
+    EXPECT_EQ(read(file()), encodeSettings(unusualSettings()));
+    EXPECT_EQ(read(backup()), c.bytes);
+    EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "podatki.DAT.bak"}));
+  }
+  // A record that reads is replaced without a backup.
+  fs::remove_all(backup());
+  std::string error;
+  ASSERT_TRUE(saveSettingsFile(dir_, StoredSettings{}, &error));
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// Saving as a careful editor does: through a symbolic link to its target, keeping the
+// file's mode, refusing a read-only file.
+TEST_F(SettingsFolder, SaveWritesThroughSymbolicLinks) {
+  fs::create_directories(dir_ / "real" / "deeper");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> target, in order
+    fs::path target;                                         // the file written
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"relative", {{"podatki.DAT", "real/settings"}}, dir_ / "real" / "settings", true},
+      {"absolute", {{"podatki.DAT", (dir_ / "real" / "settings").string()}}, dir_ / "real" / "settings", true},
+      {"chain",
+       {{"real/deeper/link2", "../settings"}, {"podatki.DAT", "real/deeper/link2"}},
+       dir_ / "real" / "settings",
+       true},
+      {"dangling", {{"podatki.DAT", "real/new-settings"}}, dir_ / "real" / "new-settings", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file());
+    fs::remove(dir_ / "real" / "deeper" / "link2");
+    fs::remove(dir_ / "real" / "settings");
+    fs::remove(dir_ / "real" / "new-settings");
+    if (c.targetExists) write(dir_ / "real" / "settings", defaultBytes);
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, dir_ / name);
+
+    std::string error;
+    ASSERT_TRUE(saveSettingsFile(dir_, unusualSettings(), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(file()));
+    for (const auto& [name, target] : c.links) EXPECT_EQ(fs::read_symlink(dir_ / name), target);
+    EXPECT_EQ(read(c.target), encodeSettings(unusualSettings()));
+    EXPECT_EQ(loadSettingsFile(dir_).settings, unusualSettings());
+    EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "real"}));
+  }
+}
+
+TEST_F(SettingsFolder, DamagedTargetOfALinkIsBackedUpAndReplacedThroughTheLink) {
+  fs::create_directories(dir_ / "real");
+  const std::string damaged = withItems(12);
+  write(dir_ / "real" / "settings", damaged);
+  fs::create_symlink("real/settings", file());
+  SettingsLoad l = loadSettingsFile(dir_);
+  EXPECT_EQ(l.source, SettingsSource::ReplacedDamaged);
+  EXPECT_TRUE(l.backupWritten);
+  EXPECT_EQ(read(backup()), damaged);
+  EXPECT_FALSE(fs::is_symlink(backup()));
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(read(dir_ / "real" / "settings"), defaultBytes);
+}
+
+TEST_F(SettingsFolder, LinkProblemsAreReportedAndChangeNothing) {
+  fs::create_directories(dir_ / "sub");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a loop", [&] {
+         fs::create_symlink("loop2", file());
+         fs::create_symlink("podatki.DAT", dir_ / "loop2");
+       }},
+      {"a link to a folder", [&] { fs::create_symlink("sub", file()); }},
+      {"a target in a missing folder", [&] { fs::create_symlink("nowhere/settings", file()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename() != "sub") fs::remove(e.path());
+    c.make();
+    const std::set<std::string> before = entries();
+    std::string error;
+    EXPECT_FALSE(saveSettingsFile(dir_, unusualSettings(), &error));
+    EXPECT_EQ(error, file().string());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+  }
+}
+
+TEST_F(SettingsFolder, SaveKeepsTheFilesMode) {
+  for (mode_t mode : {0600, 0640, 0644, 0666, 0604, 0700}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    write(file(), defaultBytes);
+    ASSERT_EQ(::chmod(file().c_str(), mode), 0);
+    std::string error;
+    ASSERT_TRUE(saveSettingsFile(dir_, unusualSettings(), &error)) << error;
+    EXPECT_EQ(read(file()), encodeSettings(unusualSettings()));
+    EXPECT_EQ(modeOf(file()), mode);
+  }
+  // Through a link, the target keeps its mode and the link stays a link.
+  fs::remove(file());
+  write(dir_ / "target", defaultBytes);
+  ASSERT_EQ(::chmod((dir_ / "target").c_str(), 0600), 0);
+  fs::create_symlink("target", file());
+  ASSERT_TRUE(saveSettingsFile(dir_, unusualSettings(), nullptr));
+  EXPECT_EQ(modeOf(dir_ / "target"), 0600u);
+  EXPECT_TRUE(fs::is_symlink(file()));
+
+  // The default line that replaces a damaged private file stays private.
+  fs::remove(file());
+  write(file(), withItems(3));
+  ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+  EXPECT_EQ(loadSettingsFile(dir_).source, SettingsSource::ReplacedDamaged);
+  EXPECT_EQ(read(file()), defaultBytes);
+  EXPECT_EQ(modeOf(file()), 0600u);
+}
+
+TEST_F(SettingsFolder, ReadOnlyFileIsReportedNotReplaced) {
+  for (mode_t mode : {0444, 0400, 0440, 0000}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    fs::remove(file());
+    write(file(), defaultBytes);
+    ASSERT_EQ(::chmod(file().c_str(), mode), 0);
+    std::string error;
+    EXPECT_FALSE(saveSettingsFile(dir_, unusualSettings(), &error));
+    EXPECT_EQ(error, file().string());
+    ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+    EXPECT_EQ(read(file()), defaultBytes);
+    EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
+  }
+  // The target of a link, too.
+  fs::remove(file());
+  write(dir_ / "target", defaultBytes);
+  ASSERT_EQ(::chmod((dir_ / "target").c_str(), 0444), 0);
+  fs::create_symlink("target", file());
+  EXPECT_FALSE(saveSettingsFile(dir_, unusualSettings(), nullptr));
+  EXPECT_EQ(read(dir_ / "target"), defaultBytes);
+  EXPECT_EQ(modeOf(dir_ / "target"), 0444u);
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "target"}));
+}
+
+// A process id that surely runs no process now: a child that has ended and been reaped.
+pid_t endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
+  const std::string dead = std::to_string(endedProcessId());
+  const std::string own = std::to_string(::getpid());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> stale = {
+      "podatki.DAT.tmp-" + dead + "-0",   "podatki.DAT.tmp-" + dead + "-17",
+      "tiskalnik.DAT.tmp-" + dead + "-3", "podatki.DAT.bak.tmp-" + dead + "-2",
+      "podatki.DAT.tmp-" + own + "-5",  // this process has written nothing yet
+  };
+  const std::vector<std::string> kept = {
+      "podatki.DAT",
+      "podatki.DAT.bak",
+      "tiskalnik.DAT",
+      "podatki.DAT.tmp-notes",
+      "podatki.DAT.tmp-" + dead,
+      "podatki.DAT.tmp-" + dead + "-",
+      "podatki.DAT.tmp--" + dead + "-1",
+      "podatki.DAT.tmp-" + dead + "-1-2",
+      "podatki.DAT.tmp-" + dead + "-x",
+      "podatki.DAT.tmp-+" + dead + "-1",
+      "podatki.DAT.tmp-" + dead + "-1 ",
+      "podatki.DAT.tmp-0-1",
+      "podatki.DAT.tmp-99999999999999999999-1",
+      "PODATKI.DAT.tmp-" + dead + "-1",
+      "other.DAT.tmp-" + dead + "-1",
+      "xpodatki.DAT.tmp-" + dead + "-1",
+      "podatki.DAT.tmp-" + alive + "-1",  // a program that still runs may be saving
+  };
+  for (const auto& n : stale) write(dir_ / n, "stale");
+  for (const auto& n : kept) write(dir_ / n, "keep " + n);
+  // Only files: a folder or a link of that name is not the program's.
+  fs::create_directory(dir_ / ("podatki.DAT.tmp-" + dead + "-8"));
+  fs::create_symlink("podatki.DAT", dir_ / ("podatki.DAT.tmp-" + dead + "-9"));
+
+  removeStaleTemporaryFiles(dir_);
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert("podatki.DAT.tmp-" + dead + "-8");
+  expected.insert("podatki.DAT.tmp-" + dead + "-9");
+  EXPECT_EQ(entries(), expected);
+  for (const auto& n : kept) EXPECT_EQ(read(dir_ / n), "keep " + n);
+
+  // A folder that cannot be read, or is missing, is no failure.
+  removeStaleTemporaryFiles(dir_ / "missing");
+  removeStaleTemporaryFiles(dir_ / "podatki.DAT");
+}
+
+// A save killed between writing its temporary file and the rename leaves a file of
+// exactly the name the writer gives it; start-up removes such a file.
+TEST_F(SettingsFolder, TheWritersTemporaryNamesAreTheOnesStartUpRemoves) {
+  const pid_t dead = endedProcessId();
+  for (const char* name : {"podatki.DAT", "podatki.DAT.bak", "tiskalnik.DAT"})
+    for (unsigned n : {0u, 1u, 4294967295u}) {
+      const std::string temp = temporaryFileName(name, dead, n);
+      EXPECT_EQ(temp, std::string(name) + ".tmp-" + std::to_string(dead) + "-" + std::to_string(n));
+      write(dir_ / temp, "half");
+    }
+  write(file(), defaultBytes);
+  removeStaleTemporaryFiles(dir_);
+  EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT"}));
 }
 
 TEST_F(SettingsFolder, UnwritableFolderIsReported) {

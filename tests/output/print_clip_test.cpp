@@ -56,11 +56,11 @@ TEST_P(ClipTable, OnlyTheSheetsOwnPieceReachesThePaper) {
 
   const PrintResult r = f.print();
   EXPECT_FALSE(r.failed) << r.message;
+  ASSERT_EQ(f.printer.pages().size(), 1u) << "the selected sheet gets its page";
   if (!c.printed) {
-    EXPECT_TRUE(f.printer.pages().empty());
+    EXPECT_TRUE(f.printer.pages()[0].lines().empty());
     return;
   }
-  ASSERT_EQ(f.printer.pages().size(), 1u);
   const auto lines = f.printer.pages()[0].lines();
   ASSERT_EQ(lines.size(), 1u);
   const Line2& e = *c.printed;

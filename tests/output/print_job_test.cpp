@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "output/print_fixture.h"
@@ -153,8 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PageListCase{"5", {}, "Lista 5 ni; listov je 4."},
                       PageListCase{"1,40000", {}, "Lista 40000 ni; listov je 4."},
                       PageListCase{"2,-1", {}, "Lista -1 ni; listov je 4."},
-                      PageListCase{"1,,3", {}, "Lista 0 ni; listov je 4."},
+                      PageListCase{"1,,3", {}, "Neveljaven seznam strani: 1,,3"},
+                      PageListCase{"1,", {}, "Neveljaven seznam strani: 1,"},
+                      PageListCase{"1, ,2", {}, "Neveljaven seznam strani: 1, ,2"},
+                      PageListCase{"2,3,", {}, "Neveljaven seznam strani: 2,3,"},
+                      PageListCase{"9,,1", {}, "Neveljaven seznam strani: 9,,1"},
+                      PageListCase{"1,abc", {}, "Lista 0 ni; listov je 4."},
                       PageListCase{"1,9e999", {}, "Lista 9e999 ni; listov je 4."}));
+
+// A text echoed in a message keeps its first 40 characters (not bytes), then "...".
+TEST(PageListMessages, LongTextsAreShortened) {
+  const std::string forty = "abcdefghij0123456789abcdefghij0123456789";
+  const std::string c40 = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "č";
+    return s;
+  }();
+  struct Case {
+    std::string list, message;
+  };
+  const Case cases[] = {
+      {forty, "Neveljaven seznam strani: " + forty},
+      {forty + "x", "Neveljaven seznam strani: " + forty + "..."},
+      {forty + forty + forty, "Neveljaven seznam strani: " + forty + "..."},
+      {c40, "Neveljaven seznam strani: " + c40},
+      {c40 + "čč", "Neveljaven seznam strani: " + c40 + "..."},
+      {"1,,2" + std::string(60, ' '), "Neveljaven seznam strani: 1,,2" + std::string(36, ' ') + "..."},
+      {"2," + std::string(45, '7'), "Lista " + std::string(40, '7') + "... ni; listov je 4."},
+      {"2,1e" + std::string(44, '9'), "Lista 1e" + std::string(38, '9') + "... ni; listov je 4."},
+  };
+  for (const Case& c : cases) {
+    const PageSelection sel = parsePageList(c.list, 4);
+    EXPECT_FALSE(sel.valid) << c.list;
+    EXPECT_EQ(sel.message, c.message) << c.list;
+  }
+}
 
 TEST(PageListReading, ReadsTheLeadingNumberOfEachItem) {
   struct Case {
@@ -190,6 +224,44 @@ TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
   EXPECT_EQ(again.sheetsPrinted, 5);
 }
 
+// The count is what was delivered: a document discarded at its end (a full disk under
+// a PDF file) delivered nothing, whatever was drawn before.
+TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
+  struct Case {
+    const char* what;
+    const char* outputPath;  // "" prints to a printer
+    int failPage;            // 0: none before the end
+    bool failEnd;
+    int delivered;
+    int pagesKept;
+  };
+  const Case cases[] = {
+      {"file discarded at the end", "/work/out/kvorela.pdf", 0, true, 0, 0},
+      {"printer job lost at the end", "", 0, true, 0, 0},
+      {"failure on page 2, the end still delivers page 1", "/work/out/kvorela.pdf", 2, true, 1, 1},
+      {"no failure", "/work/out/kvorela.pdf", 0, false, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintFixture f(1, 3, 1);
+    f.settings.options.sheetEdges = SheetMarks::All;
+    f.printer.setOutputPath(c.outputPath);
+    f.printer.failAtPage(c.failPage);
+    f.printer.failAtEnd(c.failEnd);
+    const PrintResult r = f.print();
+    EXPECT_EQ(r.sheetsPrinted, c.delivered);
+    EXPECT_EQ(f.printer.pages().size(), static_cast<std::size_t>(c.pagesKept));
+    const bool failed = c.failPage != 0 || c.failEnd;
+    EXPECT_EQ(r.failed, failed);
+    if (failed) {
+      EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: " + std::to_string(c.delivered) + ".");
+      EXPECT_EQ(r.outputFile, "");
+    } else {
+      EXPECT_EQ(r.message, std::string("Kvorela je shranjena v datoteko: ") + c.outputPath);
+    }
+  }
+}
+
 TEST(PrintFailure, OnTheCalibrationMarksNoSheetCounts) {
   PrintFixture f(1, 2, 1);
   frameOutline(f);
@@ -210,21 +282,98 @@ TEST(PrintJobResult, NamesTheFileTheJobWentTo) {
   EXPECT_EQ(r.message, "Kvorela je shranjena v datoteko: /work/out/kvorela.pdf");
 }
 
-TEST(PrintJobResult, SheetsWithNothingOnThemGiveNoPages) {
-  PrintFixture f(2, 2, 1);
-  f.printer.setOutputPath("/work/out/kvorela.pdf");
-  const PrintResult r = f.print();  // empty outline, no marks, no calibration
-  EXPECT_FALSE(r.failed);
-  EXPECT_EQ(r.sheetsPrinted, 0);
-  EXPECT_TRUE(f.printer.pages().empty());
-  EXPECT_EQ(f.printer.documentsEnded(), 0);
-  EXPECT_EQ(r.message, "");
+// A page with nothing visible on it: no line, and no text but blanks.
+bool blankPage(const RecordedPage& page) {
+  if (!page.lines().empty()) return false;
+  for (const auto& t : page.texts())
+    if (t.text.find_first_not_of(' ') != std::string::npos) return false;
+  return true;
+}
 
-  // One empty sheet between two full ones leaves no blank page either.
+struct BlankSheetCase {
+  const char* name;
+  int orientation;
+  std::vector<int> marked;  // sheets that get a marker line; the others stay empty
+  const char* pageList;
+  std::vector<int> pages;   // the sheet each page holds, in page order
+};
+
+class BlankSheets : public ::testing::TestWithParam<BlankSheetCase> {};
+
+// Page n of a whole print is sheet n, also where nothing falls on a sheet: a user lays
+// the pages out by their order.
+TEST_P(BlankSheets, EverySelectedSheetGetsItsPageInSheetOrder) {
+  const BlankSheetCase& c = GetParam();
+  PrintFixture f(2, 3, c.orientation);  // 6 sheets of 10000 x 15000
+  f.printer.setOutputPath("/work/out/kvorela.pdf");
+  f.facts.pageList = c.pageList;
+  // A short horizontal marker in the middle of each marked sheet; its length tells the
+  // sheet's number.
+  std::vector<std::pair<int, int>> cellOf(7);
+  for (int r = 1; r <= 2; ++r)
+    for (int col = 1; col <= 3; ++col) cellOf[static_cast<std::size_t>(sheetNumber(f.layout, r, col))] = {r, col};
+  auto markerPolyline = [&](int index) -> std::pair<PatternOutline::Line*, PatternOutline::Line*> {
+    PatternOutline& o = f.outline;
+    switch (index) {
+      case 0: return {&o.lineSeamLeftX, &o.lineSeamLeftY};
+      case 1: return {&o.lineSeamRightX, &o.lineSeamRightY};
+      case 2: return {&o.lineTabLeftX, &o.lineTabLeftY};
+      default: return {&o.lineTabRightX, &o.lineTabRightY};
+    }
+  };
+  ASSERT_LE(c.marked.size(), 4u);
+  for (std::size_t m = 0; m < c.marked.size(); ++m) {
+    const int n = c.marked[m];
+    const auto [row, column] = cellOf[static_cast<std::size_t>(n)];
+    const double x = 10000.0 * (column - 1) + 2000, y = 15000.0 * (row - 1) + 7000;
+    auto [xs, ys] = markerPolyline(static_cast<int>(m));
+    twoPoint(*xs, *ys, x, y, x + 100.0 * n, y);
+  }
+  const PrintResult r = f.print();
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.message, "Kvorela je shranjena v datoteko: /work/out/kvorela.pdf");
+  EXPECT_EQ(r.sheetsPrinted, static_cast<int>(c.pages.size()));
+  ASSERT_EQ(f.printer.pages().size(), c.pages.size());
+  EXPECT_EQ(f.printer.documentsEnded(), 1);
+  for (std::size_t i = 0; i < c.pages.size(); ++i) {
+    const int sheet = c.pages[i];
+    const RecordedPage& page = f.printer.pages()[i];
+    const bool marked = std::find(c.marked.begin(), c.marked.end(), sheet) != c.marked.end();
+    if (!marked) {
+      EXPECT_TRUE(blankPage(page)) << "page " << i + 1 << " should be the empty sheet " << sheet;
+      continue;
+    }
+    ASSERT_EQ(page.lines().size(), 1u) << "page " << i + 1;
+    const PrintOp l = page.lines()[0];
+    EXPECT_NEAR(std::abs(l.x2 - l.x1), 100.0 * sheet, 1e-6) << "page " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, BlankSheets,
+    ::testing::Values(
+        BlankSheetCase{"allEmptyPortrait", 1, {}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"allEmptyLandscape", 2, {}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"firstEmpty", 1, {2, 3, 4, 5}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"oneEmptyInside", 1, {1, 2, 3, 5}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"twoEmptyInsideLandscape", 2, {1, 4, 6}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"lastEmpty", 2, {1, 2, 3, 4}, "", {1, 2, 3, 4, 5, 6}},
+        BlankSheetCase{"listedEmptyOnes", 1, {1, 4}, "6,2,4", {2, 4, 6}},
+        BlankSheetCase{"onlyAnEmptyOne", 1, {1, 2}, "5", {5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlankSheets, AFullSheetBetweenEmptyOnesKeepsItsPlace) {
   PrintFixture g(2, 2, 1);
   twoPoint(g.outline.bottomEdgeX, g.outline.bottomEdgeY, 500, 1000, 19500, 1000);  // row 1 only
-  g.print();
-  EXPECT_EQ(g.printer.pages().size(), 2u);
+  const PrintResult r = g.print();
+  EXPECT_FALSE(r.failed) << r.message;
+  ASSERT_EQ(g.printer.pages().size(), 4u);
+  // Portrait sheet order: top-left, bottom-left, top-right, bottom-right.
+  EXPECT_TRUE(blankPage(g.printer.pages()[0]));
+  EXPECT_TRUE(g.printer.pages()[1].hasLine(600, 14200, 10100, 14200));
+  EXPECT_TRUE(blankPage(g.printer.pages()[2]));
+  EXPECT_TRUE(g.printer.pages()[3].hasLine(100, 14200, 9600, 14200));
+  EXPECT_EQ(r.sheetsPrinted, 4);
 }
 
 TEST(PrintJobResult, RefusesSheetsSmallerThanTheDataBox) {
@@ -283,11 +432,11 @@ TEST_P(MarkLines, AreDashedUnderTheMarkRule) {
   straight(f.outline.lineMark1X, f.outline.lineMark1Y, 2000, 1000, 2000, 4000);
   straight(f.outline.lineMark2X, f.outline.lineMark2Y, 3000, 1000, 3000, 4000);
   f.print();
+  ASSERT_EQ(f.printer.pages().size(), 1u) << "the sheet gets its page, marks or not";
   if (!c.shown) {
-    EXPECT_TRUE(f.printer.pages().empty());
+    EXPECT_TRUE(blankPage(f.printer.pages()[0]));
     return;
   }
-  ASSERT_EQ(f.printer.pages().size(), 1u);
   const RecordedPage& page = f.printer.pages()[0];
   EXPECT_EQ(page.lines().size(), 32u);
   // Segment k runs from height 1000 + 100k to 1000 + 100(k + 1): on paper y = 15200 - height.

@@ -52,7 +52,7 @@ struct MarksCase {
   const char* name;
   int rows, columns, orientation;
   SheetMarks corners, edges;
-  std::vector<std::string> pages;  // the marks of each page, in print order
+  std::vector<std::string> pages;  // the marks of each page, in print order ("" none)
 };
 
 class SheetMarksTable : public ::testing::TestWithParam<MarksCase> {};
@@ -80,7 +80,7 @@ const SheetMarks None = SheetMarks::None, Joints = SheetMarks::AtJoints, All = S
 INSTANTIATE_TEST_SUITE_P(
     Grids, SheetMarksTable,
     ::testing::Values(
-        MarksCase{"oneSheetJoints", 1, 1, 1, Joints, Joints, {}},
+        MarksCase{"oneSheetJoints", 1, 1, 1, Joints, Joints, {""}},
         MarksCase{"oneSheetAll", 1, 1, 1, All, All, {"TL BL TR BR L R B T"}},
         MarksCase{"oneRowJoints", 1, 3, 1, Joints, Joints,
                   {"TR BR R", "TL BL TR BR L R", "TL BL L"}},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"edgesOnlyAtJoints", 2, 1, 2, None, Joints, {"T", "B"}},
         MarksCase{"edgesAllNoCorners", 2, 2, 1, None, All, {"L R B T", "L R B T", "L R B T", "L R B T"}},
         MarksCase{"landscapeFrame", 1, 1, 2, None, All, {"L R B T"}},
-        MarksCase{"noneAtAll", 2, 2, 1, None, None, {}}),
+        MarksCase{"noneAtAll", 2, 2, 1, None, None, {"", "", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetMarksTable, LandscapeFrameLiesAtTopAndRightMargins) {
@@ -196,14 +196,24 @@ TEST(CalibrationMarks, ShareThePageWithTheFirstSelectedSheet) {
   EXPECT_EQ(f.printer.pages()[1].lines().size(), 4u);
 }
 
-TEST(CalibrationMarks, StandAloneWhenTheSelectedSheetIsEmpty) {
+TEST(CalibrationMarks, ShareThePageOfAnEmptyFirstSheet) {
   PrintFixture f(2, 2, 1);
   f.settings.options.calibrationMarks = true;
   const PrintResult r = f.print();
   EXPECT_FALSE(r.failed);
-  ASSERT_EQ(f.printer.pages().size(), 1u);
+  // The marks and sheet 1 on page 1; the other empty sheets each on their own page.
+  ASSERT_EQ(f.printer.pages().size(), 4u);
   EXPECT_EQ(f.printer.pages()[0].lines().size(), 8u);
-  EXPECT_EQ(r.sheetsPrinted, 0);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(f.printer.pages()[i].lines().empty()) << i;
+  EXPECT_EQ(r.sheetsPrinted, 4);
+
+  // A list naming an empty sheet: the marks share its page.
+  PrintFixture g(2, 2, 1);
+  g.settings.options.calibrationMarks = true;
+  g.facts.pageList = "3";
+  EXPECT_EQ(g.print().sheetsPrinted, 1);
+  ASSERT_EQ(g.printer.pages().size(), 1u);
+  EXPECT_EQ(g.printer.pages()[0].lines().size(), 8u);
 }
 
 }  // namespace

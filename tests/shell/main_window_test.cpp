@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -272,6 +273,53 @@ TEST_F(MainWindowTest, SaveFailureIsReportedAndTheProgramStillEnds) {
     EXPECT_TRUE(fs::is_directory(settingsFile()));
   }
   EXPECT_EQ(printerSetup.runs, 1);
+}
+
+// A damaged file whose bytes cannot be kept (the backup's name is taken by a folder)
+// outlives the run: the save at the end says so instead of overwriting it.
+TEST_F(MainWindowTest, DamagedFileWithoutABackupIsNotOverwrittenAtTheEnd) {
+  const std::string damaged = "prikljucek,1,1";
+  writeFile(settingsFile(), damaged);
+  fs::create_directories(folder / "podatki.DAT.bak");
+  start();
+  EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
+  EXPECT_EQ(readFile(settingsFile()), damaged);
+  form().userEdit("l1", "222");
+  form().userPress("Izhod");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text,
+            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(readFile(settingsFile()), damaged);
+  EXPECT_TRUE(fs::is_directory(folder / "podatki.DAT.bak"));
+
+  // Once the backup can be made, the next run keeps the bytes and goes on as usual.
+  fs::remove(folder / "podatki.DAT.bak");
+  messages.messages.clear();
+  start();
+  EXPECT_EQ(readFile(folder / "podatki.DAT.bak"), damaged);
+  EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
+  form().userPress("Izhod");
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+}
+
+TEST_F(MainWindowTest, StartUpRemovesStaleTemporaryFilesOnly) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child);
+  const std::vector<std::string> stale = {"podatki.DAT.tmp-" + dead + "-0",
+                                          "tiskalnik.DAT.tmp-" + dead + "-2"};
+  const std::vector<std::string> kept = {"podatki.DAT.tmp-notes", "podatki.DAT.tmp-" + dead,
+                                         "notes.txt", "podatki.DAT.tmp-" + std::to_string(::getppid()) + "-1"};
+  for (const auto& n : stale) writeFile(folder / n, "half");
+  for (const auto& n : kept) writeFile(folder / n, "mine");
+  start();
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(folder / n)) << n;
+  for (const auto& n : kept) EXPECT_EQ(readFile(folder / n), "mine") << n;
+  EXPECT_EQ(readFile(settingsFile()), kDefaultFileBytes);
 }
 
 // ---- Start-up timer ----

@@ -154,7 +154,11 @@ void RecordingPrinter::newPage() {
 
 void RecordingPrinter::endDoc() {
   calls_.push_back("endDoc");
-  if (open_) {
+  if (open_ && failEnd_ && !jobFailed_) {
+    failure_ = "injected failure at the end of the document";
+    pages_.clear();
+    lastOutput_.clear();
+  } else if (open_) {
     ++ended_;
     lastOutput_ = pages_.empty() ? std::string() : outputPath_;
   } else {

@@ -46,6 +46,9 @@ class RecordingPrinter : public platform::Printer {
   void failAtPage(int n) { failPage_ = n; }
   // The n-th drawing (1-based, solid line or non-empty text) of a job fails.
   void failAtDrawing(int n) { failDrawing_ = n; }
+  // The end of the next job that drew something fails, as a full disk does: the
+  // document is discarded (no pages, no output file) and the job has failed.
+  void failAtEnd(bool fail = true) { failEnd_ = fail; }
   // What outputFile() reports after a job that printed something.
   void setOutputPath(std::string path) { outputPath_ = std::move(path); }
 
@@ -101,6 +104,7 @@ class RecordingPrinter : public platform::Printer {
   bool open_ = false, pageOpen_ = false, pagePending_ = false, jobFailed_ = false;
   int drawings_ = 0;
   int failPage_ = 0, failDrawing_ = 0;
+  bool failEnd_ = false;
   int ended_ = 0, aborted_ = 0;
   std::vector<RecordedPage> pages_;
   mutable std::vector<std::string> calls_;
