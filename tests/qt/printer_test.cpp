@@ -474,3 +474,77 @@ TEST(PrinterChoiceFile, WithoutPrintersTheDefaultIsKvorelaPdfInTheFolder) {
 
 }  // namespace
 }  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+// The print to a file never lands on the program's own files, whatever way the path
+// names them; the file keeps its bytes and the refusal names the path.
+TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
+  struct Case {
+    const char* what;
+    QString output;  // relative to the working folder
+    QString hit;     // the file that must keep its bytes
+  } cases[] = {
+      {"the settings file", "podatki.DAT", "podatki.DAT"},
+      {"the printer choice", "tiskalnik.DAT", "tiskalnik.DAT"},
+      {"the settings backup", "podatki.DAT.bak", "podatki.DAT.bak"},
+      {"a temporary settings file", "podatki.DAT.tmp-77-3", "podatki.DAT.tmp-77-3"},
+      {"a printer choice temporary", "tiskalnik.DAT.aB1234", "tiskalnik.DAT.aB1234"},
+      {"a roundabout path", "sub/../podatki.DAT", "podatki.DAT"},
+      {"a link to the settings", "link.pdf", "podatki.DAT"},
+      {"a settings file not yet there", "podatki.DAT", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir("sub"));
+    if (!c.hit.isEmpty()) {
+      writeFile(folder.filePath(c.hit), "kept bytes\n");
+      if (c.output == "link.pdf") {
+        ASSERT_TRUE(QFile::link(folder.filePath(c.hit), folder.filePath("link.pdf")));
+      }
+    }
+    writeFile(folder.filePath("tiskalnik.DAT"), "printer=\noutput=" + c.output.toUtf8() + "\n");
+    const QByteArray choiceBytes = [&] {
+      QFile f(folder.filePath("tiskalnik.DAT"));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QtPrinter printer(dir.path().toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    printer.line(1000, 1000, 2000, 1000);
+    EXPECT_TRUE(printer.failed());
+    printer.endDoc();
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(printer.failure().rfind("Kvorele ni mogoče shraniti v datoteko programa: ", 0), 0u)
+        << printer.failure();
+    EXPECT_EQ(printer.outputFile(), "");
+    if (!c.hit.isEmpty() && c.hit != "tiskalnik.DAT") {
+      QFile f(folder.filePath(c.hit));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), "kept bytes\n");
+    }
+    QFile choice(folder.filePath("tiskalnik.DAT"));
+    ASSERT_TRUE(choice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(choice.readAll(), choiceBytes);
+    if (c.hit.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(folder.filePath("podatki.DAT")));
+    }
+  }
+
+  // Names that only look alike are ordinary files.
+  for (const QString name : {"podatki.dat", "moj-podatki.DAT", "tiskalnik.pdf"}) {
+    SCOPED_TRACE(name.toStdString());
+    QTemporaryDir dir;
+    writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=" + name.toUtf8() + "\n");
+    QtPrinter printer(dir.path().toStdString());
+    printer.line(1000, 1000, 2000, 1000);
+    printer.endDoc();
+    EXPECT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(pdfPages(dir.filePath(name)), 1);
+  }
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt

@@ -51,7 +51,28 @@ bool pdfComplete(const QString& path) {
   return f.read(tail).trimmed().endsWith("%%EOF");
 }
 
+// The file a path names once links and "..": the link's target when it exists.
+QString resolvedPath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.canonicalFilePath();
+  const QString dir = info.absoluteDir().canonicalPath();
+  return dir.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(dir).filePath(info.fileName());
+}
+
 }  // namespace
+
+bool isProgramFile(const std::string& path, const std::string& workingFolder) {
+  const QString target = resolvedPath(qs(path));
+  const QDir folder(qs(workingFolder));
+  // The settings and the printer choice, their backups and temporary files.
+  for (const QString& name : {QStringLiteral("podatki.DAT"), QStringLiteral("tiskalnik.DAT")}) {
+    for (const QString& own : {resolvedPath(folder.absoluteFilePath(name)),
+                               QDir::cleanPath(folder.absoluteFilePath(name))}) {
+      if (target == own || target.startsWith(own + u'.')) return true;
+    }
+  }
+  return false;
+}
 
 std::string printerChoicePath(const std::string& workingFolder) {
   return str(QDir(qs(workingFolder)).filePath(QStringLiteral("tiskalnik.DAT")));
@@ -254,6 +275,11 @@ bool QtPrinter::beginDrawing() {
     failure_.clear();
     lastOutput_.clear();
     pagePending_ = false;
+    if (printsToFile() && isProgramFile(str(printer_->outputFileName()), folder_)) {
+      fail("Kvorele ni mogoče shraniti v datoteko programa: " +
+           str(QDir::toNativeSeparators(QFileInfo(printer_->outputFileName()).absoluteFilePath())));
+      return false;
+    }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
       painter_.reset();

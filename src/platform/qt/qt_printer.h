@@ -29,6 +29,11 @@ std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
 // Temporary file and rename; on failure returns false and sets *error.
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
 
+// Whether a path names one of the program's own files in the working folder
+// ("podatki.DAT", "tiskalnik.DAT", their backups and temporary files), also through a
+// link or a roundabout path.
+bool isProgramFile(const std::string& path, const std::string& workingFolder);
+
 // "Arial"/"arial CE" -> Liberation Sans (then DejaVu Sans), "MS Sans Serif" -> the
 // system sans font; size and boldness kept.
 QFont qtFont(const Font& font);
