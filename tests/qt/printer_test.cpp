@@ -548,3 +548,28 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
 
 }  // namespace
 }  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+QString pdfInfoField(const QString& pdf, const QString& field) {
+  for (const QString& line : run("pdfinfo", {pdf}).split('\n'))
+    if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed();
+  return {};
+}
+
+// The queue and a PDF reader name the job.
+TEST(PrinterJobs, JobsCarryTheProgramsTitle) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  for (int job = 0; job < 2; ++job) {  // also the job after the first
+    printer.line(1000, 1000, 2000, 1000);
+    printer.endDoc();
+    ASSERT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(pdfInfoField(folder.pdf(), "Title"), "Durazid - kvorela");
+  }
+  EXPECT_EQ(printer.qprinter().docName(), "Durazid - kvorela");
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt

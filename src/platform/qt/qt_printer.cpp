@@ -19,6 +19,7 @@ namespace {
 
 constexpr double twipsPerMm = 56.7;
 constexpr qint64 maxChoiceFileSize = 64 * 1024;
+const char* const kJobTitle = "Durazid - kvorela";
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string str(const QString& s) { return s.toUtf8().toStdString(); }
@@ -141,6 +142,8 @@ QFont qtFont(const Font& font) {
 QtPrinter::QtPrinter(std::string workingFolder)
     : folder_(std::move(workingFolder)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   applyChoice(readPrinterChoice(printerChoicePath(folder_)));
+  printer_->setDocName(QString::fromUtf8(kJobTitle));
+  printer_->setCreator(QStringLiteral("Durazid"));
   font_ = qtFont(Font{});
 }
 
