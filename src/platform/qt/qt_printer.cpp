@@ -75,6 +75,16 @@ bool isProgramFile(const std::string& path, const std::string& workingFolder) {
   return false;
 }
 
+QRectF printableArea(QSizeF paperMm, QMarginsF m, bool landscape) {
+  if (landscape) {
+    paperMm.transpose();
+    m = QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+  }
+  const double w = std::max(0.0, paperMm.width() - m.left() - m.right());
+  const double h = std::max(0.0, paperMm.height() - m.top() - m.bottom());
+  return {m.left(), m.top(), w, h};
+}
+
 std::string printerChoicePath(const std::string& workingFolder) {
   return str(QDir(qs(workingFolder)).filePath(QStringLiteral("tiskalnik.DAT")));
 }
@@ -247,21 +257,22 @@ double QtPrinter::textWidth(std::string_view s) const {
   return QFontMetricsF(font_, printer_.get()).horizontalAdvance(qs(s)) / devicePerTwip();
 }
 
-void QtPrinter::setOrientation(int orientation) {
-  printer_->setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+void QtPrinter::setOrientation(int orientation) { orientation_ = orientation == 1 ? 1 : 2; }
+
+int QtPrinter::orientation() const { return orientation_; }
+
+QRectF QtPrinter::printableRect() const {
+  if (job_ == Job::Drawing) return jobRect_;
+  // The device stands upright between jobs: its margins are the paper's upright ones.
+  // It keeps them unturned when the page is turned, so they are turned here.
+  const QPageLayout layout = printer_->pageLayout();
+  return printableArea(layout.pageSize().size(QPageSize::Millimeter), layout.margins(QPageLayout::Millimeter),
+                       orientation_ != 1);
 }
 
-int QtPrinter::orientation() const {
-  return printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
-}
+double QtPrinter::printableWidth() const { return printableRect().width() * twipsPerMm; }
 
-double QtPrinter::printableWidth() const {
-  return printer_->pageRect(QPrinter::Millimeter).width() * twipsPerMm;
-}
-
-double QtPrinter::printableHeight() const {
-  return printer_->pageRect(QPrinter::Millimeter).height() * twipsPerMm;
-}
+double QtPrinter::printableHeight() const { return printableRect().height() * twipsPerMm; }
 
 void QtPrinter::newPage() {
   if (job_ == Job::Drawing) pagePending_ = true;
@@ -283,9 +294,15 @@ bool QtPrinter::beginDrawing() {
            str(QDir::toNativeSeparators(QFileInfo(printer_->outputFileName()).absoluteFilePath())));
       return false;
     }
+    // The whole page as it lies, the printable rectangle placed by hand.
+    jobRect_ = printableRect();
+    fullPageBefore_ = printer_->fullPage();
+    printer_->setPageOrientation(orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer_->setFullPage(true);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
       painter_.reset();
+      restoreDevice();
       if (printsToFile())
         fail("Datoteke ni mogoče zapisati: " +
              str(QDir::toNativeSeparators(printer_->outputFileName())));
@@ -293,6 +310,8 @@ bool QtPrinter::beginDrawing() {
         fail("Tiskalnik " + str(printer_->printerName()) + " ni dosegljiv.");
       return false;
     }
+    const double k = printer_->resolution() / 25.4;
+    painter_->translate(jobRect_.x() * k, jobRect_.y() * k);
     job_ = Job::Drawing;
     return true;
   }
@@ -304,6 +323,11 @@ bool QtPrinter::beginDrawing() {
     }
   }
   return true;
+}
+
+void QtPrinter::restoreDevice() {
+  printer_->setFullPage(fullPageBefore_);
+  printer_->setPageOrientation(QPageLayout::Portrait);
 }
 
 void QtPrinter::endDoc() {
@@ -319,6 +343,7 @@ void QtPrinter::endDoc() {
   if (painter_) {
     if (painter_->isActive()) ok = painter_->end();
     painter_.reset();
+    restoreDevice();
   }
   ok = ok && printer_->printerState() != QPrinter::Error;
   if (ok && begun && printsToFile() && !pdfComplete(printer_->outputFileName())) {
@@ -342,6 +367,7 @@ void QtPrinter::abortDoc() {
     printer_->abort();
     if (painter_->isActive()) painter_->end();
     painter_.reset();
+    restoreDevice();
     if (printsToFile()) QFile::remove(printer_->outputFileName());
   }
   lastOutput_.clear();

@@ -34,6 +34,12 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
 // link or a roundabout path.
 bool isProgramFile(const std::string& path, const std::string& workingFolder);
 
+// The printable rectangle of the paper as it lies, mm from its top-left corner: in
+// landscape the portrait rectangle turned with the paper (a quarter turn clockwise,
+// its left edge on top). paperMm is the portrait size; nothing printable gives a zero
+// width or height.
+QRectF printableArea(QSizeF paperMm, QMarginsF portraitMarginsMm, bool landscape);
+
 // "Arial"/"arial CE" -> Liberation Sans (then DejaVu Sans), "MS Sans Serif" -> the
 // system sans font; size and boldness kept.
 QFont qtFont(const Font& font);
@@ -49,6 +55,8 @@ class QtPrinter : public Printer {
   // The application's printer, for the set-up dialog.
   QPrinter& qprinter() { return *printer_; }
   const std::string& workingFolder() const { return folder_; }
+  // The printable rectangle in the orientation set, mm on the page as it lies.
+  QRectF printableRect() const;
   // What "tiskalnik.DAT" would hold for the printer as it is now set.
   PrinterChoice currentChoice() const;
   bool printsToFile() const;
@@ -80,12 +88,17 @@ class QtPrinter : public Printer {
   // Begins the document or the pending page; false when the drawing must be dropped.
   bool beginDrawing();
   void fail(std::string text);
+  // Upright again, as between jobs.
+  void restoreDevice();
   double devicePerTwip() const;
   QPen pen() const;
 
   std::string folder_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  int orientation_ = 1;
+  bool fullPageBefore_ = false;
+  QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
   bool pagePending_ = false;
   int lineWidth_ = 1;
