@@ -10,6 +10,8 @@
 #include <QPen>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,31 @@ QString resolvedPath(const QString& path) {
   if (info.exists()) return info.canonicalFilePath();
   const QString dir = info.absoluteDir().canonicalPath();
   return dir.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(dir).filePath(info.fileName());
+}
+
+// Hands a finished PDF to the print system; "" when it took the job, else why not.
+std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bool landscape) {
+  // The queue without an instance name, as the print system knows it.
+  const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
+  const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
+  const char* sides = "one-sided";
+  switch (printer.duplex()) {
+    case QPrinter::DuplexAuto:
+      sides = landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+      break;
+    case QPrinter::DuplexLongSide: sides = "two-sided-long-edge"; break;
+    case QPrinter::DuplexShortSide: sides = "two-sided-short-edge"; break;
+    case QPrinter::DuplexNone: break;
+  }
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
+  count = cupsAddOption("sides", sides, count, &options);
+  const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), kJobTitle, count, options);
+  cupsFreeOptions(count, options);
+  if (job > 0) return {};
+  const char* why = cupsLastErrorString();
+  return why && *why ? why : "no job";
 }
 
 }  // namespace
@@ -296,13 +323,32 @@ bool QtPrinter::beginDrawing() {
     }
     // The whole page as it lies, the printable rectangle placed by hand.
     jobRect_ = printableRect();
-    fullPageBefore_ = printer_->fullPage();
-    printer_->setPageOrientation(orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer_->setFullPage(true);
+    const QPageLayout::Orientation turn = orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    bool begun = false;
+    if (printsToFile()) {
+      fullPageBefore_ = printer_->fullPage();
+      printer_->setPageOrientation(turn);
+      printer_->setFullPage(true);
+      device_ = printer_.get();
+      begun = painter_->begin(printer_.get());
+      if (!begun) restoreDevice();
+    } else {
+      spoolFile_ = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath("durazid-XXXXXX.pdf"));
+      if (spoolFile_->open()) {
+        spoolFile_->close();  // the name stays taken until the job ends
+        spool_ = std::make_unique<QPdfWriter>(spoolFile_->fileName());
+        spool_->setResolution(printer_->resolution());
+        spool_->setTitle(QString::fromUtf8(kJobTitle));
+        spool_->setCreator(QStringLiteral("Durazid"));
+        spool_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), turn, QMarginsF()));
+        device_ = spool_.get();
+        begun = painter_->begin(spool_.get());
+      }
+    }
+    if (!begun) {
       painter_.reset();
-      restoreDevice();
+      dropSpool();
       if (printsToFile())
         fail("Datoteke ni mogoče zapisati: " +
              str(QDir::toNativeSeparators(printer_->outputFileName())));
@@ -317,12 +363,18 @@ bool QtPrinter::beginDrawing() {
   }
   if (pagePending_) {
     pagePending_ = false;
-    if (!printer_->newPage()) {
+    if (!device_->newPage()) {
       fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
   }
   return true;
+}
+
+void QtPrinter::dropSpool() {
+  device_ = nullptr;
+  spool_.reset();
+  spoolFile_.reset();
 }
 
 void QtPrinter::restoreDevice() {
@@ -343,13 +395,26 @@ void QtPrinter::endDoc() {
   if (painter_) {
     if (painter_->isActive()) ok = painter_->end();
     painter_.reset();
-    restoreDevice();
+    if (printsToFile()) restoreDevice();
   }
-  ok = ok && printer_->printerState() != QPrinter::Error;
-  if (ok && begun && printsToFile() && !pdfComplete(printer_->outputFileName())) {
-    ok = false;
-    if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
+  if (printsToFile()) {
+    ok = ok && printer_->printerState() != QPrinter::Error;
+    if (ok && begun && !pdfComplete(printer_->outputFileName())) {
+      ok = false;
+      if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
+    }
+  } else if (begun && job_ != Job::Failed) {
+    ok = ok && spoolFile_ && pdfComplete(spoolFile_->fileName());
+    if (ok) {
+      // The job counts as printed only once the print system has taken it.
+      const std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
+      if (!why.empty()) {
+        ok = false;
+        fail("Tiskalnik " + str(printer_->printerName()) + " ni sprejel tiskanja: " + oneLine(why));
+      }
+    }
   }
+  dropSpool();
   if (!ok && job_ != Job::Failed) {
     if (printsToFile())
       fail("Datoteke ni mogoče zapisati: " + str(QDir::toNativeSeparators(printer_->outputFileName())));
@@ -364,12 +429,15 @@ void QtPrinter::endDoc() {
 void QtPrinter::abortDoc() {
   pagePending_ = false;
   if (painter_) {
-    printer_->abort();
+    if (printsToFile()) printer_->abort();
     if (painter_->isActive()) painter_->end();
     painter_.reset();
-    restoreDevice();
-    if (printsToFile()) QFile::remove(printer_->outputFileName());
+    if (printsToFile()) {
+      restoreDevice();
+      QFile::remove(printer_->outputFileName());
+    }
   }
+  dropSpool();  // nothing reaches the print system
   lastOutput_.clear();
   job_ = Job::Idle;
 }

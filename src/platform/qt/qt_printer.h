@@ -1,11 +1,14 @@
 #pragma once
-// The printer port over the one application-owned QPrinter. With a system printer it
-// prints there; without one it writes a PDF (A4, 600 dpi, whole page printable) into
+// The printer port over the one application-owned QPrinter. With a system printer the
+// job is drawn into a PDF and handed to the print system, which must take it (a
+// stopped service or a queue not accepting jobs is a failure); without one it writes a PDF (A4, 600 dpi, whole page printable) into
 // "kvorela.pdf" in the working folder. The canvas takes twips at 56.7 per millimetre.
 
 #include <QFont>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +93,7 @@ class QtPrinter : public Printer {
   void fail(std::string text);
   // Upright again, as between jobs.
   void restoreDevice();
+  void dropSpool();
   double devicePerTwip() const;
   QPen pen() const;
 
@@ -98,6 +102,10 @@ class QtPrinter : public Printer {
   std::unique_ptr<QPainter> painter_;
   int orientation_ = 1;
   bool fullPageBefore_ = false;
+  // For a system printer: the job's PDF on its way to the print system.
+  std::unique_ptr<QTemporaryFile> spoolFile_;
+  std::unique_ptr<QPdfWriter> spool_;
+  QPagedPaintDevice* device_ = nullptr;  // what the job draws on
   QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
   bool pagePending_ = false;
