@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path folder = QDir::currentPath().toStdString();
   pq::QtPrinter printer(folder.string());
-  pq::QtPrinterSetup printerSetup(printer);
   pq::QtMessageBox messages;
+  pq::QtPrinterSetup printerSetup(printer, nullptr, &messages);
   pq::QtTimer timer;
   pq::QtEventPump events;
   pq::QtPictureFiles pictures(folder.string());

@@ -4,7 +4,8 @@
 
 namespace durazid::platform::qt {
 
-QtPrinterSetup::QtPrinterSetup(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
+QtPrinterSetup::QtPrinterSetup(QtPrinter& printer, QWidget* parent, MessageBox* messages)
+    : printer_(printer), parent_(parent), messages_(messages) {}
 
 bool QtPrinterSetup::run() {
   failure_.clear();
@@ -12,7 +13,9 @@ bool QtPrinterSetup::run() {
   // The page list is the program's own; the dialog chooses printer, paper or a PDF file.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   if (dialog.exec() != QDialog::Accepted) return false;
-  return store();
+  if (store()) return true;
+  if (messages_) messages_->show("Durazid", failure_);
+  return false;
 }
 
 bool QtPrinterSetup::store() {
