@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
+  pq::installSlovenianQtTexts();
   if (QGuiApplication::primaryScreen() == nullptr) {
     std::fputs("durazid: no screen available\n", stderr);
     return 1;
