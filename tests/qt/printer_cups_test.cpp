@@ -10,16 +10,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_printer_setup.h"
+#include "qt/print_dialog_probe.h"
 
 namespace durazid::platform::qt {
 namespace {
@@ -304,6 +308,53 @@ TEST_F(PrivateCups, AJobThePrintSystemDoesNotTakeIsAFailureNamingThePrinter) {
     }
   }
   EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+// On a system printer the dialog holds back the job and driver options too, and its
+// file starts as "kvorela.pdf" in the working folder.
+TEST_F(PrivateCups, TheDialogOffersOnlyWhatIsKept) {
+  auto folder = folderChoosingTheQueue();
+  QtPrinter printer(folder->path().toStdString());
+  ASSERT_FALSE(printer.printsToFile()) << "the private queue was not found";
+  QtPrinterSetup setup(printer);
+  const test_probe::Offered seen = test_probe::lookAtTheDialog(setup);
+  test_probe::expectOnlyWhatIsKept(seen);
+  EXPECT_EQ(seen.fileName, QDir(folder->path()).absoluteFilePath("kvorela.pdf"));
+}
+
+// The printer's own papers, a borderless one included, come back at the next start.
+TEST_F(PrivateCups, ThePrintersOwnPapersAreKept) {
+  auto folder = folderChoosingTheQueue();
+  QtPrinter printer(folder->path().toStdString());
+  ASSERT_FALSE(printer.printsToFile()) << "the private queue was not found";
+  struct Case {
+    QString key;
+    double width, height;  // printable, portrait, mm
+  } cases[] = {
+      {"A4.Borderless", 210, 297},
+      {"A4", 197.3, 271.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    const QList<QPageSize> own = QPrinterInfo::printerInfo(kQueue).supportedPageSizes();
+    const auto it = std::find_if(own.begin(), own.end(), [&](const QPageSize& p) { return p.key() == c.key; });
+    ASSERT_NE(it, own.end());
+    printer.qprinter().setPageSize(*it);  // as chosen in the dialog
+    QtPrinterSetup setup(printer);
+    ASSERT_TRUE(setup.store()) << setup.failure();
+
+    QtPrinter next(folder->path().toStdString());
+    EXPECT_EQ(next.currentChoice().paper, c.key.toStdString());
+    next.setOrientation(1);
+    EXPECT_NEAR(next.printableWidth() / twipsPerMm, c.width, 0.1);
+    EXPECT_NEAR(next.printableHeight() / twipsPerMm, c.height, 0.1);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/qt/qt_printer_setup.h"
 #include "support/fake_services.h"
 
+#include "qt/print_dialog_probe.h"
+
 namespace durazid::platform::qt {
 namespace {
 
@@ -134,6 +136,49 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   closeDialogSoon(true);
   EXPECT_TRUE(setup.run()) << setup.failure();
   EXPECT_TRUE(messages.messages.empty());
+}
+
+using test_probe::expectOnlyWhatIsKept;
+using test_probe::lookAtTheDialog;
+using test_probe::Offered;
+
+TEST(PrinterSetup, TheDialogOffersOnlyWhatIsKept) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\n");
+  QtPrinter printer(dir.path().toStdString());
+  QtPrinterSetup setup(printer);
+  const Offered seen = lookAtTheDialog(setup);
+  expectOnlyWhatIsKept(seen);
+  EXPECT_EQ(seen.fileName, QDir(dir.path()).absoluteFilePath("kvorela.pdf"));
+}
+
+// Every paper the dialog offers comes back at the next start, a custom size included.
+TEST(PrinterSetup, EveryPaperIsKeptForTheNextStart) {
+  struct Case {
+    const char* what;
+    QPageSize paper;
+    QSizeF portraitMm;
+  } cases[] = {
+      {"A3", QPageSize(QPageSize::A3), {297, 420}},
+      {"Letter", QPageSize(QPageSize::Letter), {215.9, 279.4}},
+      {"custom in mm", QPageSize(QSizeF(200.5, 300), QPageSize::Millimeter), {200.5, 300}},
+      {"custom in inches", QPageSize(QSizeF(8, 9), QPageSize::Inch), {203.2, 228.6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("tiskalnik.DAT"), "printer=\n");
+    QtPrinter printer(dir.path().toStdString());
+    printer.qprinter().setPageSize(c.paper);  // as chosen in the dialog
+    QtPrinterSetup setup(printer);
+    ASSERT_TRUE(setup.store()) << setup.failure();
+
+    QtPrinter next(dir.path().toStdString());
+    next.setOrientation(1);
+    EXPECT_NEAR(next.printableWidth() / 56.7, c.portraitMm.width(), 0.05);
+    EXPECT_NEAR(next.printableHeight() / 56.7, c.portraitMm.height(), 0.05);
+    EXPECT_EQ(next.currentChoice(), printer.currentChoice());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPen>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cups/cups.h>
 
@@ -31,14 +32,35 @@ std::string oneLine(std::string s) {
   return s;
 }
 
-std::optional<QPageSize> pageSizeNamed(const std::string& name) {
+// A paper by its key: one of the printer's own (such as a borderless size), a standard
+// one, or a custom size as Qt names it ("Custom.200.5x300mm").
+std::optional<QPageSize> pageSizeNamed(const std::string& name, const QString& printerName) {
   const QString wanted = qs(name).trimmed();
   if (wanted.isEmpty()) return std::nullopt;
+  if (!printerName.isEmpty()) {
+    const QList<QPageSize> own = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
+    for (const QPageSize& size : own)
+      if (size.key() == wanted) return size;
+  }
   for (int id = 0; id <= static_cast<int>(QPageSize::LastPageSize); ++id) {
     const auto pid = static_cast<QPageSize::PageSizeId>(id);
     if (pid == QPageSize::Custom) continue;
     if (QPageSize::key(pid).compare(wanted, Qt::CaseInsensitive) == 0) return QPageSize(pid);
   }
+  static const QRegularExpression custom(
+      QStringLiteral("^Custom\\.([0-9]+(?:\\.[0-9]+)?)x([0-9]+(?:\\.[0-9]+)?)(mm|pt|in|pc|DD|cc)$"));
+  const QRegularExpressionMatch m = custom.match(wanted);
+  if (!m.hasMatch()) return std::nullopt;
+  const double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
+  if (!(w > 0 && h > 0 && w < 1e5 && h < 1e5)) return std::nullopt;
+  static const std::pair<const char*, QPageSize::Unit> units[] = {
+      {"mm", QPageSize::Millimeter}, {"pt", QPageSize::Point}, {"in", QPageSize::Inch},
+      {"pc", QPageSize::Pica},       {"DD", QPageSize::Didot}, {"cc", QPageSize::Cicero}};
+  for (const auto& [suffix, unit] : units)
+    if (m.captured(3) == QLatin1String(suffix)) {
+      const QPageSize size(QSizeF(w, h), unit, QString(), QPageSize::ExactMatch);
+      if (size.isValid()) return size;
+    }
   return std::nullopt;
 }
 
@@ -211,7 +233,15 @@ void QtPrinter::applyChoice(const std::optional<PrinterChoice>& choice) {
       used = true;
     }
     if (used) {
-      if (auto size = pageSizeNamed(choice->paper)) printer_->setPageSize(*size);
+      if (auto size = pageSizeNamed(choice->paper, choice->printer.empty() ? QString() : qs(choice->printer))) {
+        printer_->setPageSize(*size);
+        // A system printer's unprintable edges are those of the paper (none on a
+        // borderless one), not those of the paper it had before.
+        if (!choice->printer.empty()) {
+          const QPageLayout layout = printer_->pageLayout();
+          printer_->setPageMargins(layout.minimumMargins(), layout.units());
+        }
+      }
       return;
     }
   }
