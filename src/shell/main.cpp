@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
+  pq::installSlovenianQtTexts();
   if (QGuiApplication::primaryScreen() == nullptr) {
     std::fputs("durazid: no screen available\n", stderr);
     return 1;
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path folder = QDir::currentPath().toStdString();
   pq::QtPrinter printer(folder.string());
-  pq::QtPrinterSetup printerSetup(printer);
   pq::QtMessageBox messages;
+  pq::QtPrinterSetup printerSetup(printer, nullptr, &messages);
   pq::QtTimer timer;
   pq::QtEventPump events;
   pq::QtPictureFiles pictures(folder.string());

@@ -8,7 +8,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <functional>
+
 #include "platform/qt/qt_printer_setup.h"
+#include "support/fake_services.h"
+
+#include "qt/print_dialog_probe.h"
 
 namespace durazid::platform::qt {
 namespace {
@@ -74,6 +81,104 @@ TEST(PrinterSetup, WriteFailureIsReported) {
   QtPrinterSetup setup(printer);
   EXPECT_FALSE(setup.store());
   EXPECT_NE(setup.failure().find("tiskalnik.DAT"), std::string::npos) << setup.failure();
+}
+
+// A choice the dialog confirmed but that cannot be stored is told to the user, with
+// the file it concerns; it is never taken as stored.
+TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> spoil;
+    bool needsPermissions;  // the superuser writes into a read-only folder
+  } cases[] = {
+      {"a folder in the file's place", [](const QString& f) { ASSERT_TRUE(QDir(f).mkdir("tiskalnik.DAT")); }, false},
+      {"a folder in the file's place holding a file",
+       [](const QString& f) {
+         ASSERT_TRUE(QDir(f).mkpath("tiskalnik.DAT/x"));
+       },
+       false},
+      {"the working folder gone", [](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); }, false},
+      {"a read-only working folder",
+       [](const QString& f) {
+         ASSERT_TRUE(QFile::remove(f + "/tiskalnik.DAT"));
+         ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("work");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeFile(folder + "/tiskalnik.DAT", "printer=\n");
+    QtPrinter printer(folder.toStdString());
+    if (c.what != std::string("a read-only working folder")) QFile::remove(folder + "/tiskalnik.DAT");
+    c.spoil(folder);
+
+    test::RecordingMessageBox messages;
+    QtPrinterSetup setup(printer, nullptr, &messages);
+    closeDialogSoon(true);
+    EXPECT_FALSE(setup.run());
+    EXPECT_NE(setup.failure().find("tiskalnik.DAT"), std::string::npos) << setup.failure();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Durazid");
+    EXPECT_EQ(messages.messages[0].text, setup.failure());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  // A save that works says nothing.
+  QTemporaryDir dir;
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\n");
+  QtPrinter printer(dir.path().toStdString());
+  test::RecordingMessageBox messages;
+  QtPrinterSetup setup(printer, nullptr, &messages);
+  closeDialogSoon(true);
+  EXPECT_TRUE(setup.run()) << setup.failure();
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+using test_probe::expectOnlyWhatIsKept;
+using test_probe::lookAtTheDialog;
+using test_probe::Offered;
+
+TEST(PrinterSetup, TheDialogOffersOnlyWhatIsKept) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("tiskalnik.DAT"), "printer=\n");
+  QtPrinter printer(dir.path().toStdString());
+  QtPrinterSetup setup(printer);
+  const Offered seen = lookAtTheDialog(setup);
+  expectOnlyWhatIsKept(seen);
+  EXPECT_EQ(seen.fileName, QDir(dir.path()).absoluteFilePath("kvorela.pdf"));
+}
+
+// Every paper the dialog offers comes back at the next start, a custom size included.
+TEST(PrinterSetup, EveryPaperIsKeptForTheNextStart) {
+  struct Case {
+    const char* what;
+    QPageSize paper;
+    QSizeF portraitMm;
+  } cases[] = {
+      {"A3", QPageSize(QPageSize::A3), {297, 420}},
+      {"Letter", QPageSize(QPageSize::Letter), {215.9, 279.4}},
+      {"custom in mm", QPageSize(QSizeF(200.5, 300), QPageSize::Millimeter), {200.5, 300}},
+      {"custom in inches", QPageSize(QSizeF(8, 9), QPageSize::Inch), {203.2, 228.6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("tiskalnik.DAT"), "printer=\n");
+    QtPrinter printer(dir.path().toStdString());
+    printer.qprinter().setPageSize(c.paper);  // as chosen in the dialog
+    QtPrinterSetup setup(printer);
+    ASSERT_TRUE(setup.store()) << setup.failure();
+
+    QtPrinter next(dir.path().toStdString());
+    next.setOrientation(1);
+    EXPECT_NEAR(next.printableWidth() / 56.7, c.portraitMm.width(), 0.05);
+    EXPECT_NEAR(next.printableHeight() / 56.7, c.portraitMm.height(), 0.05);
+    EXPECT_EQ(next.currentChoice(), printer.currentChoice());
+  }
 }
 
 }  // namespace

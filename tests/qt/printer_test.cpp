@@ -474,3 +474,184 @@ TEST(PrinterChoiceFile, WithoutPrintersTheDefaultIsKvorelaPdfInTheFolder) {
 
 }  // namespace
 }  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+// The print to a file never lands on the program's own files, whatever way the path
+// names them; the file keeps its bytes and the refusal names the path.
+TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
+  struct Case {
+    const char* what;
+    QString output;  // relative to the working folder
+    QString hit;     // the file that must keep its bytes
+  } cases[] = {
+      {"the settings file", "podatki.DAT", "podatki.DAT"},
+      {"the printer choice", "tiskalnik.DAT", "tiskalnik.DAT"},
+      {"the settings backup", "podatki.DAT.bak", "podatki.DAT.bak"},
+      {"a temporary settings file", "podatki.DAT.tmp-77-3", "podatki.DAT.tmp-77-3"},
+      {"a printer choice temporary", "tiskalnik.DAT.aB1234", "tiskalnik.DAT.aB1234"},
+      {"a roundabout path", "sub/../podatki.DAT", "podatki.DAT"},
+      {"a link to the settings", "link.pdf", "podatki.DAT"},
+      {"a settings file not yet there", "podatki.DAT", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir("sub"));
+    if (!c.hit.isEmpty()) {
+      writeFile(folder.filePath(c.hit), "kept bytes\n");
+      if (c.output == "link.pdf") {
+        ASSERT_TRUE(QFile::link(folder.filePath(c.hit), folder.filePath("link.pdf")));
+      }
+    }
+    writeFile(folder.filePath("tiskalnik.DAT"), "printer=\noutput=" + c.output.toUtf8() + "\n");
+    const QByteArray choiceBytes = [&] {
+      QFile f(folder.filePath("tiskalnik.DAT"));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QtPrinter printer(dir.path().toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    printer.line(1000, 1000, 2000, 1000);
+    EXPECT_TRUE(printer.failed());
+    printer.endDoc();
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(printer.failure().rfind("Kvorele ni mogoče shraniti v datoteko programa: ", 0), 0u)
+        << printer.failure();
+    EXPECT_EQ(printer.outputFile(), "");
+    if (!c.hit.isEmpty() && c.hit != "tiskalnik.DAT") {
+      QFile f(folder.filePath(c.hit));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), "kept bytes\n");
+    }
+    QFile choice(folder.filePath("tiskalnik.DAT"));
+    ASSERT_TRUE(choice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(choice.readAll(), choiceBytes);
+    if (c.hit.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(folder.filePath("podatki.DAT")));
+    }
+  }
+
+  // Names that only look alike are ordinary files.
+  for (const QString name : {"podatki.dat", "moj-podatki.DAT", "tiskalnik.pdf"}) {
+    SCOPED_TRACE(name.toStdString());
+    QTemporaryDir dir;
+    writeFile(dir.filePath("tiskalnik.DAT"), "printer=\noutput=" + name.toUtf8() + "\n");
+    QtPrinter printer(dir.path().toStdString());
+    printer.line(1000, 1000, 2000, 1000);
+    printer.endDoc();
+    EXPECT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(pdfPages(dir.filePath(name)), 1);
+  }
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+QString pdfInfoField(const QString& pdf, const QString& field) {
+  for (const QString& line : run("pdfinfo", {pdf}).split('\n'))
+    if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed();
+  return {};
+}
+
+// The queue and a PDF reader name the job.
+TEST(PrinterJobs, JobsCarryTheProgramsTitle) {
+  PdfFolder folder;
+  QtPrinter printer(folder.path());
+  for (int job = 0; job < 2; ++job) {  // also the job after the first
+    printer.line(1000, 1000, 2000, 1000);
+    printer.endDoc();
+    ASSERT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(pdfInfoField(folder.pdf(), "Title"), "Durazid - kvorela");
+  }
+  EXPECT_EQ(printer.qprinter().docName(), "Durazid - kvorela");
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt
+
+namespace durazid::platform::qt {
+namespace {
+
+// The paper as it lies in each orientation carries its own printable rectangle: the
+// portrait one, turned with the paper (a quarter turn clockwise: the left edge on top).
+TEST(PrinterPage, ThePrintableRectangleTurnsWithThePaper) {
+  const QSizeF a4(210, 297);
+  struct Case {
+    const char* what;
+    QMarginsF portrait;  // left, top, right, bottom
+    bool landscape;
+    QRectF expected;
+  } cases[] = {
+      {"long edges 6.35, short edges 12.7, portrait", {6.35, 12.7, 6.35, 12.7}, false,
+       {6.35, 12.7, 197.3, 271.6}},
+      {"long edges 6.35, short edges 12.7, landscape", {6.35, 12.7, 6.35, 12.7}, true,
+       {12.7, 6.35, 271.6, 197.3}},
+      {"every edge different, portrait", {5, 10, 15, 20}, false, {5, 10, 190, 267}},
+      {"every edge different, landscape", {5, 10, 15, 20}, true, {20, 5, 267, 190}},
+      {"no margins, landscape", {0, 0, 0, 0}, true, {0, 0, 297, 210}},
+      {"margins wider than the paper leave nothing", {150, 0, 150, 0}, false, {150, 0, 0, 297}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRectF r = printableArea(a4, c.portrait, c.landscape);
+    EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
+    EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
+    EXPECT_NEAR(r.width(), c.expected.width(), 1e-9);
+    EXPECT_NEAR(r.height(), c.expected.height(), 1e-9);
+  }
+}
+
+// A printer whose unprintable edges differ (a double: the PDF device given the margins
+// of such a printer) reports, and prints into, the turned rectangle in landscape.
+TEST(PrinterPage, LandscapeUsesThePapersTurnedMargins) {
+  struct Case {
+    int orientation;
+    double width, height;  // printable, mm
+    double left, top;      // where the printable area begins on the page as it lies, mm
+  } cases[] = {
+      {1, 197.3, 271.6, 6.35, 12.7},
+      {2, 271.6, 197.3, 12.7, 6.35},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    PdfFolder folder;
+    QtPrinter printer(folder.path());
+    printer.qprinter().setFullPage(false);
+    ASSERT_TRUE(printer.qprinter().setPageMargins(QMarginsF(6.35, 12.7, 6.35, 12.7), QPageLayout::Millimeter));
+    printer.setOrientation(c.orientation);
+    EXPECT_NEAR(printer.printableWidth(), c.width * twipsPerMm, 0.5);
+    EXPECT_NEAR(printer.printableHeight(), c.height * twipsPerMm, 0.5);
+
+    // A frame just inside the printable area: its corner lands where the area begins,
+    // and its far edges stay on the paper.
+    const double w = printer.printableWidth(), h = printer.printableHeight();
+    printer.line(0, 0, w, 0);
+    printer.line(0, 0, 0, h);
+    printer.endDoc();
+    ASSERT_FALSE(printer.failed()) << printer.failure();
+    const auto r = render600(folder.pdf(), folder.dir.filePath("page"));
+    ASSERT_TRUE(r);
+    int left = r->width, top = r->height, right = -1, bottom = -1;
+    for (int y = 0; y < r->height; ++y)
+      for (int x = 0; x < r->width; ++x)
+        if (r->dark(x, y)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left);
+    EXPECT_NEAR(pxToMm(left), c.left, 0.1);
+    EXPECT_NEAR(pxToMm(top), c.top, 0.1);
+    EXPECT_NEAR(pxToMm(right + 1), c.left + c.width, 0.15);
+    EXPECT_NEAR(pxToMm(bottom + 1), c.top + c.height, 0.15);
+  }
+}
+
+}  // namespace
+}  // namespace durazid::platform::qt

@@ -9,7 +9,10 @@
 #include <QPageSize>
 #include <QPen>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +22,7 @@ namespace {
 
 constexpr double twipsPerMm = 56.7;
 constexpr qint64 maxChoiceFileSize = 64 * 1024;
+const char* const kJobTitle = "Durazid - kvorela";
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string str(const QString& s) { return s.toUtf8().toStdString(); }
@@ -28,14 +32,35 @@ std::string oneLine(std::string s) {
   return s;
 }
 
-std::optional<QPageSize> pageSizeNamed(const std::string& name) {
+// A paper by its key: one of the printer's own (such as a borderless size), a standard
+// one, or a custom size as Qt names it ("Custom.200.5x300mm").
+std::optional<QPageSize> pageSizeNamed(const std::string& name, const QString& printerName) {
   const QString wanted = qs(name).trimmed();
   if (wanted.isEmpty()) return std::nullopt;
+  if (!printerName.isEmpty()) {
+    const QList<QPageSize> own = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
+    for (const QPageSize& size : own)
+      if (size.key() == wanted) return size;
+  }
   for (int id = 0; id <= static_cast<int>(QPageSize::LastPageSize); ++id) {
     const auto pid = static_cast<QPageSize::PageSizeId>(id);
     if (pid == QPageSize::Custom) continue;
     if (QPageSize::key(pid).compare(wanted, Qt::CaseInsensitive) == 0) return QPageSize(pid);
   }
+  static const QRegularExpression custom(
+      QStringLiteral("^Custom\\.([0-9]+(?:\\.[0-9]+)?)x([0-9]+(?:\\.[0-9]+)?)(mm|pt|in|pc|DD|cc)$"));
+  const QRegularExpressionMatch m = custom.match(wanted);
+  if (!m.hasMatch()) return std::nullopt;
+  const double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
+  if (!(w > 0 && h > 0 && w < 1e5 && h < 1e5)) return std::nullopt;
+  static const std::pair<const char*, QPageSize::Unit> units[] = {
+      {"mm", QPageSize::Millimeter}, {"pt", QPageSize::Point}, {"in", QPageSize::Inch},
+      {"pc", QPageSize::Pica},       {"DD", QPageSize::Didot}, {"cc", QPageSize::Cicero}};
+  for (const auto& [suffix, unit] : units)
+    if (m.captured(3) == QLatin1String(suffix)) {
+      const QPageSize size(QSizeF(w, h), unit, QString(), QPageSize::ExactMatch);
+      if (size.isValid()) return size;
+    }
   return std::nullopt;
 }
 
@@ -51,7 +76,63 @@ bool pdfComplete(const QString& path) {
   return f.read(tail).trimmed().endsWith("%%EOF");
 }
 
+// The file a path names once links and "..": the link's target when it exists.
+QString resolvedPath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.canonicalFilePath();
+  const QString dir = info.absoluteDir().canonicalPath();
+  return dir.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(dir).filePath(info.fileName());
+}
+
+// Hands a finished PDF to the print system; "" when it took the job, else why not.
+std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bool landscape) {
+  // The queue without an instance name, as the print system knows it.
+  const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
+  const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
+  const char* sides = "one-sided";
+  switch (printer.duplex()) {
+    case QPrinter::DuplexAuto:
+      sides = landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+      break;
+    case QPrinter::DuplexLongSide: sides = "two-sided-long-edge"; break;
+    case QPrinter::DuplexShortSide: sides = "two-sided-short-edge"; break;
+    case QPrinter::DuplexNone: break;
+  }
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
+  count = cupsAddOption("sides", sides, count, &options);
+  const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), kJobTitle, count, options);
+  cupsFreeOptions(count, options);
+  if (job > 0) return {};
+  const char* why = cupsLastErrorString();
+  return why && *why ? why : "no job";
+}
+
 }  // namespace
+
+bool isProgramFile(const std::string& path, const std::string& workingFolder) {
+  const QString target = resolvedPath(qs(path));
+  const QDir folder(qs(workingFolder));
+  // The settings and the printer choice, their backups and temporary files.
+  for (const QString& name : {QStringLiteral("podatki.DAT"), QStringLiteral("tiskalnik.DAT")}) {
+    for (const QString& own : {resolvedPath(folder.absoluteFilePath(name)),
+                               QDir::cleanPath(folder.absoluteFilePath(name))}) {
+      if (target == own || target.startsWith(own + u'.')) return true;
+    }
+  }
+  return false;
+}
+
+QRectF printableArea(QSizeF paperMm, QMarginsF m, bool landscape) {
+  if (landscape) {
+    paperMm.transpose();
+    m = QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+  }
+  const double w = std::max(0.0, paperMm.width() - m.left() - m.right());
+  const double h = std::max(0.0, paperMm.height() - m.top() - m.bottom());
+  return {m.left(), m.top(), w, h};
+}
 
 std::string printerChoicePath(const std::string& workingFolder) {
   return str(QDir(qs(workingFolder)).filePath(QStringLiteral("tiskalnik.DAT")));
@@ -120,6 +201,8 @@ QFont qtFont(const Font& font) {
 QtPrinter::QtPrinter(std::string workingFolder)
     : folder_(std::move(workingFolder)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   applyChoice(readPrinterChoice(printerChoicePath(folder_)));
+  printer_->setDocName(QString::fromUtf8(kJobTitle));
+  printer_->setCreator(QStringLiteral("Durazid"));
   font_ = qtFont(Font{});
 }
 
@@ -150,7 +233,15 @@ void QtPrinter::applyChoice(const std::optional<PrinterChoice>& choice) {
       used = true;
     }
     if (used) {
-      if (auto size = pageSizeNamed(choice->paper)) printer_->setPageSize(*size);
+      if (auto size = pageSizeNamed(choice->paper, choice->printer.empty() ? QString() : qs(choice->printer))) {
+        printer_->setPageSize(*size);
+        // A system printer's unprintable edges are those of the paper (none on a
+        // borderless one), not those of the paper it had before.
+        if (!choice->printer.empty()) {
+          const QPageLayout layout = printer_->pageLayout();
+          printer_->setPageMargins(layout.minimumMargins(), layout.units());
+        }
+      }
       return;
     }
   }
@@ -223,21 +314,22 @@ double QtPrinter::textWidth(std::string_view s) const {
   return QFontMetricsF(font_, printer_.get()).horizontalAdvance(qs(s)) / devicePerTwip();
 }
 
-void QtPrinter::setOrientation(int orientation) {
-  printer_->setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+void QtPrinter::setOrientation(int orientation) { orientation_ = orientation == 1 ? 1 : 2; }
+
+int QtPrinter::orientation() const { return orientation_; }
+
+QRectF QtPrinter::printableRect() const {
+  if (job_ == Job::Drawing) return jobRect_;
+  // The device stands upright between jobs: its margins are the paper's upright ones.
+  // It keeps them unturned when the page is turned, so they are turned here.
+  const QPageLayout layout = printer_->pageLayout();
+  return printableArea(layout.pageSize().size(QPageSize::Millimeter), layout.margins(QPageLayout::Millimeter),
+                       orientation_ != 1);
 }
 
-int QtPrinter::orientation() const {
-  return printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
-}
+double QtPrinter::printableWidth() const { return printableRect().width() * twipsPerMm; }
 
-double QtPrinter::printableWidth() const {
-  return printer_->pageRect(QPrinter::Millimeter).width() * twipsPerMm;
-}
-
-double QtPrinter::printableHeight() const {
-  return printer_->pageRect(QPrinter::Millimeter).height() * twipsPerMm;
-}
+double QtPrinter::printableHeight() const { return printableRect().height() * twipsPerMm; }
 
 void QtPrinter::newPage() {
   if (job_ == Job::Drawing) pagePending_ = true;
@@ -254,9 +346,39 @@ bool QtPrinter::beginDrawing() {
     failure_.clear();
     lastOutput_.clear();
     pagePending_ = false;
+    if (printsToFile() && isProgramFile(str(printer_->outputFileName()), folder_)) {
+      fail("Kvorele ni mogoče shraniti v datoteko programa: " +
+           str(QDir::toNativeSeparators(QFileInfo(printer_->outputFileName()).absoluteFilePath())));
+      return false;
+    }
+    // The whole page as it lies, the printable rectangle placed by hand.
+    jobRect_ = printableRect();
+    const QPageLayout::Orientation turn = orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    bool begun = false;
+    if (printsToFile()) {
+      fullPageBefore_ = printer_->fullPage();
+      printer_->setPageOrientation(turn);
+      printer_->setFullPage(true);
+      device_ = printer_.get();
+      begun = painter_->begin(printer_.get());
+      if (!begun) restoreDevice();
+    } else {
+      spoolFile_ = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath("durazid-XXXXXX.pdf"));
+      if (spoolFile_->open()) {
+        spoolFile_->close();  // the name stays taken until the job ends
+        spool_ = std::make_unique<QPdfWriter>(spoolFile_->fileName());
+        spool_->setResolution(printer_->resolution());
+        spool_->setTitle(QString::fromUtf8(kJobTitle));
+        spool_->setCreator(QStringLiteral("Durazid"));
+        spool_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), turn, QMarginsF()));
+        device_ = spool_.get();
+        begun = painter_->begin(spool_.get());
+      }
+    }
+    if (!begun) {
       painter_.reset();
+      dropSpool();
       if (printsToFile())
         fail("Datoteke ni mogoče zapisati: " +
              str(QDir::toNativeSeparators(printer_->outputFileName())));
@@ -264,17 +386,30 @@ bool QtPrinter::beginDrawing() {
         fail("Tiskalnik " + str(printer_->printerName()) + " ni dosegljiv.");
       return false;
     }
+    const double k = printer_->resolution() / 25.4;
+    painter_->translate(jobRect_.x() * k, jobRect_.y() * k);
     job_ = Job::Drawing;
     return true;
   }
   if (pagePending_) {
     pagePending_ = false;
-    if (!printer_->newPage()) {
+    if (!device_->newPage()) {
       fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
   }
   return true;
+}
+
+void QtPrinter::dropSpool() {
+  device_ = nullptr;
+  spool_.reset();
+  spoolFile_.reset();
+}
+
+void QtPrinter::restoreDevice() {
+  printer_->setFullPage(fullPageBefore_);
+  printer_->setPageOrientation(QPageLayout::Portrait);
 }
 
 void QtPrinter::endDoc() {
@@ -290,12 +425,26 @@ void QtPrinter::endDoc() {
   if (painter_) {
     if (painter_->isActive()) ok = painter_->end();
     painter_.reset();
+    if (printsToFile()) restoreDevice();
   }
-  ok = ok && printer_->printerState() != QPrinter::Error;
-  if (ok && begun && printsToFile() && !pdfComplete(printer_->outputFileName())) {
-    ok = false;
-    if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
+  if (printsToFile()) {
+    ok = ok && printer_->printerState() != QPrinter::Error;
+    if (ok && begun && !pdfComplete(printer_->outputFileName())) {
+      ok = false;
+      if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
+    }
+  } else if (begun && job_ != Job::Failed) {
+    ok = ok && spoolFile_ && pdfComplete(spoolFile_->fileName());
+    if (ok) {
+      // The job counts as printed only once the print system has taken it.
+      const std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
+      if (!why.empty()) {
+        ok = false;
+        fail("Tiskalnik " + str(printer_->printerName()) + " ni sprejel tiskanja: " + oneLine(why));
+      }
+    }
   }
+  dropSpool();
   if (!ok && job_ != Job::Failed) {
     if (printsToFile())
       fail("Datoteke ni mogoče zapisati: " + str(QDir::toNativeSeparators(printer_->outputFileName())));
@@ -310,11 +459,15 @@ void QtPrinter::endDoc() {
 void QtPrinter::abortDoc() {
   pagePending_ = false;
   if (painter_) {
-    printer_->abort();
+    if (printsToFile()) printer_->abort();
     if (painter_->isActive()) painter_->end();
     painter_.reset();
-    if (printsToFile()) QFile::remove(printer_->outputFileName());
+    if (printsToFile()) {
+      restoreDevice();
+      QFile::remove(printer_->outputFileName());
+    }
   }
+  dropSpool();  // nothing reaches the print system
   lastOutput_.clear();
   job_ = Job::Idle;
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The printer port over the one application-owned QPrinter. With a system printer it
-// prints there; without one it writes a PDF (A4, 600 dpi, whole page printable) into
+// The printer port over the one application-owned QPrinter. With a system printer the
+// job is drawn into a PDF and handed to the print system, which must take it (a
+// stopped service or a queue not accepting jobs is a failure); without one it writes a PDF (A4, 600 dpi, whole page printable) into
 // "kvorela.pdf" in the working folder. The canvas takes twips at 56.7 per millimetre.
 
 #include <QFont>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +32,17 @@ std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
 // Temporary file and rename; on failure returns false and sets *error.
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
 
+// Whether a path names one of the program's own files in the working folder
+// ("podatki.DAT", "tiskalnik.DAT", their backups and temporary files), also through a
+// link or a roundabout path.
+bool isProgramFile(const std::string& path, const std::string& workingFolder);
+
+// The printable rectangle of the paper as it lies, mm from its top-left corner: in
+// landscape the portrait rectangle turned with the paper (a quarter turn clockwise,
+// its left edge on top). paperMm is the portrait size; nothing printable gives a zero
+// width or height.
+QRectF printableArea(QSizeF paperMm, QMarginsF portraitMarginsMm, bool landscape);
+
 // "Arial"/"arial CE" -> Liberation Sans (then DejaVu Sans), "MS Sans Serif" -> the
 // system sans font; size and boldness kept.
 QFont qtFont(const Font& font);
@@ -44,6 +58,8 @@ class QtPrinter : public Printer {
   // The application's printer, for the set-up dialog.
   QPrinter& qprinter() { return *printer_; }
   const std::string& workingFolder() const { return folder_; }
+  // The printable rectangle in the orientation set, mm on the page as it lies.
+  QRectF printableRect() const;
   // What "tiskalnik.DAT" would hold for the printer as it is now set.
   PrinterChoice currentChoice() const;
   bool printsToFile() const;
@@ -75,12 +91,22 @@ class QtPrinter : public Printer {
   // Begins the document or the pending page; false when the drawing must be dropped.
   bool beginDrawing();
   void fail(std::string text);
+  // Upright again, as between jobs.
+  void restoreDevice();
+  void dropSpool();
   double devicePerTwip() const;
   QPen pen() const;
 
   std::string folder_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  int orientation_ = 1;
+  bool fullPageBefore_ = false;
+  // For a system printer: the job's PDF on its way to the print system.
+  std::unique_ptr<QTemporaryFile> spoolFile_;
+  std::unique_ptr<QPdfWriter> spool_;
+  QPagedPaintDevice* device_ = nullptr;  // what the job draws on
+  QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
   bool pagePending_ = false;
   int lineWidth_ = 1;

@@ -13,10 +13,11 @@ namespace durazid::platform::qt {
 
 class QtPrinterSetup : public PrinterSetup {
  public:
-  explicit QtPrinterSetup(QtPrinter& printer, QWidget* parent = nullptr);
+  // A choice that cannot be stored is told through `messages` (when given).
+  explicit QtPrinterSetup(QtPrinter& printer, QWidget* parent = nullptr, MessageBox* messages = nullptr);
 
   // True when the user confirmed and the choice was stored; false on cancel or when
-  // the file could not be written (failure() then says why).
+  // the file could not be written (failure() then says why, and the user is told).
   bool run() override;
   // Stores the printer's present choice; used by run() after the dialog.
   bool store();
@@ -25,6 +26,7 @@ class QtPrinterSetup : public PrinterSetup {
  private:
   QtPrinter& printer_;
   QWidget* parent_;
+  MessageBox* messages_;
   std::string failure_;
 };
 

@@ -3,13 +3,29 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <algorithm>
 #include <exception>
 
 #include "platform/form.h"
 
 namespace durazid::platform::qt {
+
+bool installSlovenianQtTexts(const QString& folder) {
+  const QString dir = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  // "qt" gathers the catalogues of every module; "qtbase" alone where it is missing.
+  for (const QString& name : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Slovenian), name, QStringLiteral("_"), dir) &&
+        QCoreApplication::installTranslator(translator))
+      return true;
+    delete translator;
+  }
+  return false;
+}
 
 void QtMessageBox::show(const std::string& caption, const std::string& text) {
   QWidget* parent = parent_ ? parent_.data() : QApplication::activeWindow();

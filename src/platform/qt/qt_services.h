@@ -11,6 +11,11 @@
 
 namespace durazid::platform::qt {
 
+// Qt's own Slovenian texts for the standard dialogs and buttons, from `folder` (empty:
+// Qt's translations folder). Returns whether one was installed; without it the
+// dialogs simply speak English.
+bool installSlovenianQtTexts(const QString& folder = {});
+
 // OK only, no icon, plain text; modal over `parent` (or the active window).
 class QtMessageBox : public MessageBox {
  public:
