@@ -1,13 +1,16 @@
-// One full refresh: the branch development, the sheet layout and the preview's display
-// list, as "Osveži sliko" runs them, for the default branch and for a large one that
-// spreads over many sheets.
+// One full refresh: a development, the sheet layout and the preview's display list, as
+// "Osveži sliko" runs them, for each pattern type, with a floor to read them against.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "geometry/branch.h"
+#include "geometry/elbow.h"
+#include "geometry/reducer.h"
+#include "output/sheet_layout.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
 #include "model/refresh_cycle.h"
@@ -53,8 +56,12 @@ std::unique_ptr<platform::Form> previewForm() {
   return f;
 }
 
+// One development into a scratch outline; false when nothing finite came out.
+using Build = std::function<void(PatternOutline& scratch)>;
+
 struct Refresh {
-  BranchInput input;
+  Build build;
+  PatternType type = PatternType::Branch;
   PatternOutline shown, scratch;
   SheetLayout layout;
   LayoutExtent extent;
@@ -67,16 +74,12 @@ struct Refresh {
   std::unique_ptr<platform::Form> form = previewForm();
   QuietRefresh cycle;
   QuietMessages messages;
+  ElbowSideView sideView;
+  int sideViewSegments = 0;  // > 0: the elbow's side view is drawn under the sheets
 
   // The settings' defaults: landscape, margins of 0.5 mm, no tabs.
-  explicit Refresh(double mainCircumference, double branchCircumference, double length) {
+  Refresh(PatternType t, Build b) : build(std::move(b)), type(t) {
     setDecimalMark(',');
-    BranchParameters& p = input.parameters;
-    p.branchMainCircumference = mainCircumference;
-    p.branchCircumference = branchCircumference;
-    p.branchLength = length;
-    p.branchSlope = 45;
-    input.tabInnerSetting = 10;
     settings.print.marginLeft = settings.print.marginRight = settings.print.marginTop = 28.35;
     settings.print.marginBottom = 28.35f;
     layout.pageOrientation = 0;
@@ -86,18 +89,20 @@ struct Refresh {
   bool run() {
     picture.clear();
     scratch = shown;
-    const BranchResult r = buildBranch(input, scratch);
-    benchmark::DoNotOptimize(r);
+    build(scratch);
     if (scratch.allFinite()) shown = scratch;
-    PreviewContext ctx{shown,    layout,  extent,  dataBox, colors, flags,    settings,
-                       printer,  picture, *form,   cycle,   messages, PreviewFacts{PatternType::Branch}};
+    PreviewContext ctx{shown,   layout,  extent, dataBox, colors,   flags,
+                       settings, printer, picture, *form,  cycle,    messages,
+                       PreviewFacts{type}};
+    if (sideViewSegments > 0) {
+      ctx.sideView = &sideView;
+      ctx.elbowSegmentCount = sideViewSegments;
+    }
     return drawPreview(ctx) == PreviewResult::Drawn;
   }
 };
 
-void refresh(benchmark::State& state, double mainCircumference, double branchCircumference,
-             double length) {
-  Refresh r(mainCircumference, branchCircumference, length);
+void runRefresh(benchmark::State& state, Refresh& r) {
   if (!r.run()) {
     state.SkipWithError("the drawing was refused");
     return;
@@ -107,11 +112,96 @@ void refresh(benchmark::State& state, double mainCircumference, double branchCir
   state.counters["items"] = static_cast<double>(r.picture.items().size());
 }
 
-void BM_RefreshDefaultBranch(benchmark::State& state) { refresh(state, 300, 300, 150); }
-void BM_RefreshLargeBranch(benchmark::State& state) { refresh(state, 3000, 3000, 3000); }
+std::unique_ptr<Refresh> branchRefresh(double mainCircumference, double branchCircumference,
+                                       double length) {
+  auto input = std::make_shared<BranchInput>();
+  BranchParameters& p = input->parameters;
+  p.branchMainCircumference = mainCircumference;
+  p.branchCircumference = branchCircumference;
+  p.branchLength = length;
+  p.branchSlope = 45;
+  input->tabInnerSetting = 10;
+  return std::make_unique<Refresh>(PatternType::Branch, [input](PatternOutline& o) {
+    benchmark::DoNotOptimize(buildBranch(*input, o));
+  });
+}
+
+void BM_RefreshDefaultBranch(benchmark::State& state) {
+  runRefresh(state, *branchRefresh(300, 300, 150));
+}
+void BM_RefreshLargeBranch(benchmark::State& state) {
+  runRefresh(state, *branchRefresh(3000, 3000, 3000));
+}
+
+// The elbow with "Izgled" and "daljše pomožne črte" on: the side view under the sheets
+// and the long lines, which measure the sheet grid once more inside the development.
+std::unique_ptr<Refresh> elbowRefresh(int segments) {
+  auto r = std::make_unique<Refresh>(PatternType::Elbow, nullptr);
+  auto input = std::make_shared<ElbowInput>();
+  ElbowParameters& p = input->parameters;
+  p.elbowCircumference = 500;
+  p.elbowSegmentLength = 100;
+  p.elbowTurnAngle = 90;
+  p.elbowSegmentCount = segments;
+  p.elbowEdgeSegment = 1;
+  input->options.longLines = true;
+  input->tabInnerSetting = 10;
+  Refresh* self = r.get();
+  input->gridHeight = [self](const PatternOutline& o) {
+    return sheetGridHeight(o, self->layout, self->settings.print, self->printer, {false, false});
+  };
+  r->build = [input, self](PatternOutline& o) {
+    const ElbowResult result = buildElbow(*input, o);
+    self->sideView = result.sideView;
+  };
+  r->sideViewSegments = segments;
+  return r;
+}
+
+void BM_RefreshDefaultElbow(benchmark::State& state) { runRefresh(state, *elbowRefresh(3)); }
+void BM_RefreshElbow25Segments(benchmark::State& state) { runRefresh(state, *elbowRefresh(25)); }
+
+// The floor of an elbow refresh: the same number of line segments appended to a cleared
+// display list, and nothing else. Each refresh above reads as a ratio to this.
+void BM_FloorAppendSegments(benchmark::State& state) {
+  std::unique_ptr<Refresh> r = elbowRefresh(static_cast<int>(state.range(0)));
+  if (!r->run()) {
+    state.SkipWithError("the drawing was refused");
+    return;
+  }
+  const std::size_t items = r->picture.items().size();
+  platform::PictureBox picture{7035, 3600};
+  for (auto _ : state) {
+    picture.clear();
+    for (std::size_t i = 0; i < items; ++i)
+      picture.line(static_cast<float>(i), 0.0f, static_cast<float>(i), 100.0f, 9);
+    benchmark::DoNotOptimize(picture.items().data());
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+
+std::unique_ptr<Refresh> reducerRefresh() {
+  auto input = std::make_shared<ReducerInput>();
+  ReducerParameters& p = input->parameters;
+  p.reducerCircumference1 = 300;
+  p.reducerCircumference2 = 600;
+  p.reducerDiameter1 = 300 / input->pi;
+  p.reducerDiameter2 = 600 / input->pi;
+  p.reducerLength = 200;
+  input->stretchText = "0";
+  return std::make_unique<Refresh>(PatternType::Reducer, [input](PatternOutline& o) {
+    benchmark::DoNotOptimize(buildReducer(*input, o));
+  });
+}
+
+void BM_RefreshDefaultReducer(benchmark::State& state) { runRefresh(state, *reducerRefresh()); }
 
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultElbow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshElbow25Segments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorAppendSegments)->Arg(3)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultReducer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid
