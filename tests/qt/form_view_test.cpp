@@ -45,10 +45,11 @@ void focusAtEnd(QWidget* w) {
   QTest::keyClick(w, Qt::Key_End);
 }
 
+// The widget a key goes to: `control`, given the focus first, or ("") whatever has it.
 QWidget* keyTarget(FormView& view, const std::string& control) {
   if (control.empty()) {
-    view.window()->setFocus(Qt::OtherFocusReason);
-    return view.window();
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : view.window();
   }
   QWidget* w = view.widget(control);
   w->setFocus(Qt::OtherFocusReason);
@@ -111,13 +112,30 @@ void applyQt(FormView& view, Form& form, const EventAction& a) {
     case Kind::Close:
       EXPECT_FALSE(view.window()->close()) << "the close handler decides";
       break;
+    case Kind::Tab:
+      QTest::keyClick(keyTarget(view, ""), Qt::Key_Tab);
+      break;
+    case Kind::Backtab:
+      QTest::keyClick(keyTarget(view, ""), Qt::Key_Backtab, Qt::ShiftModifier);
+      break;
+    case Kind::FocusWindow:
+      view.window()->setFocus(Qt::OtherFocusReason);
+      break;
+    case Kind::CheckFocus:
+      EXPECT_EQ(form.focused(), a.control) << "focus";
+      EXPECT_EQ(QApplication::focusWidget(), a.control.empty() ? view.window() : view.widget(a.control))
+          << "focus widget";
+      break;
     default:
       FAIL() << "unhandled " << describe(a);
   }
 }
 
-// Every widget shows what the Form holds.
+// Every widget shows what the Form holds, and the focus is where the Form has it.
 void expectMirrored(FormView& view, const Form& form) {
+  EXPECT_EQ(QApplication::focusWidget(),
+            form.focused().empty() ? view.window() : view.widget(form.focused()))
+      << "focus on \"" << form.focused() << "\"";
   for (const std::string& name : form.order()) {
     const ControlSpec& s = form.spec(name);
     QWidget* w = view.widget(name);

@@ -1,7 +1,9 @@
 #include "platform/qt/form_view.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -92,6 +94,12 @@ class FormWindow : public QWidget {
       default:
         QWidget::keyPressEvent(e);
     }
+  }
+  // Tab, Backtab, the arrows of check boxes and buttons, and Qt's own moves all come
+  // here; the Form decides where the focus goes.
+  bool focusNextPrevChild(bool next) override {
+    view_.userTab(next);
+    return true;
   }
 
  private:
@@ -238,6 +246,28 @@ bool fitsBox(ControlKind kind, QWidget* w, const QFont& font, const QString& tex
 
 }  // namespace
 
+// Tells the view when one of its widgets, or the window, takes the focus.
+class FormView::FocusWatch : public QObject {
+ public:
+  explicit FocusWatch(FormView& view) : view_(view) {}
+  void watch(QWidget* w, std::string name) {
+    names_[w] = std::move(name);
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) {
+      auto it = names_.find(watched);
+      if (it != names_.end())
+        view_.widgetFocused(it->second, static_cast<QFocusEvent*>(e)->reason());
+    }
+    return false;
+  }
+
+ private:
+  FormView& view_;
+  std::map<QObject*, std::string> names_;
+};
+
 // Every drawn line tells the box's observers; the children move only when the scale did.
 class FormView::BoxWatch : public PictureBoxObserver {
  public:
@@ -272,6 +302,9 @@ FormView::~FormView() {
     form_.setHideRunner(nullptr);
   }
   watches_.clear();
+  if (window_ && focusWatch_) window_->removeEventFilter(focusWatch_.get());
+  for (auto& [name, w] : widgets_)
+    if (w && focusWatch_) w->removeEventFilter(focusWatch_.get());
   if (modalLoop_) modalLoop_->quit();
   delete window_.data();
 }
@@ -331,6 +364,8 @@ void FormView::build() {
   else flags |= Qt::WindowMinimizeButtonHint;
   window_ = new FormWindow(*this, parent_, flags);
   window_->setFont(toQFont(Font{}));
+  focusWatch_ = std::make_unique<FocusWatch>(*this);
+  focusWatch_->watch(window_, "");
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize size = screen->geometry().size();
@@ -344,6 +379,7 @@ void FormView::build() {
     QWidget* w = createWidget(spec, containerWidget(spec.container));
     w->setObjectName(toQString(name));
     widgets_[name] = w;
+    if (Form::takesFocus(spec.kind)) focusWatch_->watch(w, name);
     applyAll(name);
     if (w->focusPolicy() & Qt::TabFocus) {
       if (previous) QWidget::setTabOrder(previous, w);
@@ -440,7 +476,14 @@ void FormView::applyText(const std::string& name) {
     case ControlKind::TextBox: {
       auto* e = static_cast<QLineEdit*>(w);
       const QString text = toQString(s.text);
-      if (e->text() != text) e->setText(text);  // only when it differs: keeps undo
+      if (e->text() != text) {  // only when it differs: keeps undo
+        // A box the user is in keeps its cursor; any other shows its text from the first
+        // character, as a long value set from code must.
+        const bool typing = form_.focused() == name;
+        const int cursor = e->cursorPosition();
+        e->setText(text);
+        e->setCursorPosition(typing ? std::min(cursor, static_cast<int>(text.size())) : 0);
+      }
       break;
     }
     case ControlKind::OptionButton:
@@ -642,6 +685,13 @@ void FormView::applyForm() {
 
 void FormView::controlChanged(const std::string& name, Property what) {
   if (!widgets_.count(name) || !widgets_.at(name)) return;
+  const bool wasApplying = applying_;
+  applying_ = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{applying_, wasApplying};
   switch (what) {
     case Property::Text:
       applyText(name);
@@ -673,9 +723,48 @@ void FormView::controlChanged(const std::string& name, Property what) {
 
 void FormView::formChanged() { applyForm(); }
 
+void FormView::focusChanged() { syncFocus(); }
+
+// Qt's focus follows the Form's.
+void FormView::syncFocus() {
+  if (!window_) return;
+  const std::string& name = form_.focused();
+  QWidget* target = window_;
+  if (!name.empty()) {
+    auto it = widgets_.find(name);
+    if (it == widgets_.end() || !it->second) return;
+    target = it->second;
+  }
+  if (window_->focusWidget() == target &&
+      (!window_->isActiveWindow() || QApplication::focusWidget() == target))
+    return;
+  const bool was = syncing_;
+  syncing_ = true;
+  target->setFocus(Qt::OtherFocusReason);
+  syncing_ = was;
+}
+
+void FormView::userTab(bool forward) {
+  if (!applying_ && !syncing_) guarded([&] { form_.userTab(forward); });
+  syncFocus();
+}
+
+void FormView::widgetFocused(const std::string& name, Qt::FocusReason reason) {
+  if (syncing_) return;
+  // The window coming up again gives the focus back where the Form has it.
+  if (applying_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    syncFocus();
+    return;
+  }
+  guarded([&] { form_.userFocus(name); });
+  if (form_.focused() != name) syncFocus();
+}
+
 void FormView::show() {
   if (!window_) build();
   applyForm();
+  // Shown with the focus nowhere: the first tab stop takes it, as the toolkit does.
+  if (form_.focused().empty()) form_.userTab(true);
   window_->show();
 }
 
@@ -689,6 +778,7 @@ void FormView::runModal() {
     return;
   }
   window_->setWindowModality(Qt::ApplicationModal);
+  if (form_.focused().empty()) form_.userTab(true);
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -726,22 +816,10 @@ void FormView::userToggled(const std::string& name, Input how) {
 }
 
 void FormView::userArrow(const std::string& name, bool forward) {
-  // The arrows move to the next option of the same container that the user can reach,
-  // round the end, and select it.
-  std::vector<std::string> group;
-  const std::string& container = form_.spec(name).container;
-  for (const std::string& n : form_.order()) {
-    const ControlSpec& s = form_.spec(n);
-    if (s.kind == ControlKind::OptionButton && s.container == container &&
-        (n == name || form_.usable(n)))
-      group.push_back(n);
-  }
-  if (group.size() < 2) return;
-  auto at = std::find(group.begin(), group.end(), name) - group.begin();
-  const auto count = static_cast<std::ptrdiff_t>(group.size());
-  const std::string& next = group[static_cast<std::size_t>((at + (forward ? 1 : count - 1)) % count)];
-  if (QWidget* w = widgets_.at(next)) w->setFocus(Qt::TabFocusReason);
-  userToggled(next, Input::Keyboard);
+  guarded([&] { form_.userArrow(name, forward); });
+  for (const std::string& n : form_.order())
+    if (form_.spec(n).kind == ControlKind::OptionButton && widgets_.count(n)) applyChecked(n);
+  syncFocus();
 }
 
 void FormView::userPressed(const std::string& name) {
@@ -749,15 +827,6 @@ void FormView::userPressed(const std::string& name) {
 }
 
 void FormView::userEnterKey() {
-  // Enter on a focused command button presses that button, as the toolkit does.
-  if (QWidget* focus = window_ ? window_->focusWidget() : nullptr) {
-    for (const auto& [name, w] : widgets_) {
-      if (w == focus && form_.spec(name).kind == ControlKind::CommandButton) {
-        userPressed(name);
-        return;
-      }
-    }
-  }
   guarded([&] { form_.userEnter(); });
 }
 

@@ -51,6 +51,7 @@ class FormView : public FormObserver {
 
   void controlChanged(const std::string& name, Property what) override;
   void formChanged() override;
+  void focusChanged() override;
 
   // Called by the widgets: what the user did.
   void userEdited(const std::string& name, const QString& text);
@@ -60,6 +61,10 @@ class FormView : public FormObserver {
   void userEnterKey();
   void userEscapeKey();
   void userCloseButton();
+  // Tab, Backtab and every move Qt would make through the focus chain.
+  void userTab(bool forward);
+  // A widget took the focus (a click, the window activated): "" is the window.
+  void widgetFocused(const std::string& name, Qt::FocusReason reason);
 
  private:
   struct PictureAttachment {
@@ -67,6 +72,7 @@ class FormView : public FormObserver {
     PictureWidgetFactory makeWidget;
   };
   class BoxWatch;
+  class FocusWatch;
 
   QWidget* createWidget(const ControlSpec& spec, QWidget* parent);
   QWidget* containerWidget(const std::string& container) const;
@@ -84,6 +90,7 @@ class FormView : public FormObserver {
   void runModal();
   void hideWindow();
   void guarded(const std::function<void()>& call);
+  void syncFocus();
 
   Form& form_;
   QPointer<QWidget> parent_;
@@ -91,8 +98,11 @@ class FormView : public FormObserver {
   std::map<std::string, QPointer<QWidget>> widgets_;
   std::map<std::string, PictureAttachment> pictures_;
   std::vector<std::unique_ptr<BoxWatch>> watches_;
+  std::unique_ptr<FocusWatch> focusWatch_;
   QEventLoop* modalLoop_ = nullptr;
   bool built_ = false;
+  bool applying_ = false;  // mirroring a model change: Qt's own focus moves are not the user's
+  bool syncing_ = false;   // giving a widget the Form's focus
 };
 
 }  // namespace durazid::platform::qt
