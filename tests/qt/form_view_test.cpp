@@ -575,3 +575,47 @@ TEST(QtMessageBox, OkOnlyWithTheCaptionAndText) {
 
 }  // namespace
 }  // namespace durazid::test
+
+namespace durazid::test {
+namespace {
+
+// A value wider than its box: set from code it shows from its first character; a box the
+// user types in keeps the cursor where the user has it, whatever a handler writes.
+TEST(FormView, LongTextsFromCodeShowTheirStartAndTypingKeepsItsCursor) {
+  Form f("durazid", "", 9645, 6585);
+  f.add(platform::control("ooo1", ControlKind::TextBox, "", "", {120, 120, 615, 285}));
+  f.add(platform::control("l1", ControlKind::TextBox, "", "", {120, 600, 615, 285}));
+  f.onChange("l1", [&] {
+    const std::string t = f.text("l1");
+    if (t.find(',') == std::string::npos) f.setText("l1", t + ",0");  // a handler's rewrite
+  });
+  FormView view(f);
+  view.build();
+  activate(view.window());
+  auto* d = static_cast<QLineEdit*>(view.widget("ooo1"));
+  for (const char* text : {"1000,0", "11459,3", "123456789012,5", "-98765,4"}) {
+    SCOPED_TRACE(text);
+    f.setText("ooo1", text);
+    ASSERT_GT(QFontMetrics(d->font()).horizontalAdvance(QString(text)), d->width() - 8)
+        << "the box is wide enough: no test";
+    EXPECT_EQ(d->cursorPosition(), 0);
+    // The first character stands at the box's left edge.
+    EXPECT_LT(d->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 6);
+  }
+
+  auto* l = static_cast<QLineEdit*>(view.widget("l1"));
+  f.setText("l1", "1000");
+  l->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(l, Qt::Key_Home);
+  QTest::keyClick(l, Qt::Key_Right);
+  QTest::keyClick(l, Qt::Key_5);
+  EXPECT_EQ(f.text("l1"), "15000,0");
+  EXPECT_EQ(l->text(), QString("15000,0"));
+  EXPECT_EQ(l->cursorPosition(), 2) << "the cursor stays after the typed digit";
+  QTest::keyClick(l, Qt::Key_7);
+  EXPECT_EQ(f.text("l1"), "157000,0");
+  EXPECT_EQ(l->cursorPosition(), 3);
+}
+
+}  // namespace
+}  // namespace durazid::test
