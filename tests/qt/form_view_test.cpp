@@ -246,15 +246,17 @@ TEST(FormView, FontsColoursAndLabels) {
   FormView view(f);
   view.build();
 
+  // "Arial" and "MS Sans Serif" are one face; each size one pixel size, in proportion.
   QWidget* label = view.widget("Label16");
-  const QString arialFamily = QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
-  EXPECT_EQ(label->font().family(), arialFamily);
-  EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 24.0);
-  EXPECT_EQ(view.widget("LabelCE")->font().family(), arialFamily);
+  const QString family = QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+  auto pixels = [](double points) { return int(std::lround(points * 96 / 72 * FormView::kCaptionScale)); };
+  EXPECT_EQ(label->font().family(), family);
+  EXPECT_EQ(label->font().pixelSize(), pixels(24));
+  EXPECT_EQ(view.widget("LabelCE")->font().family(), family);
   EXPECT_TRUE(view.widget("LabelCE")->font().bold());
-  EXPECT_EQ(view.widget("Text1")->font().family(),
-            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-  EXPECT_DOUBLE_EQ(view.widget("Text1")->font().pointSizeF(), 8.25);
+  EXPECT_EQ(view.widget("Text1")->font().family(), family);
+  EXPECT_EQ(view.widget("Text1")->font().pixelSize(), pixels(8.25));
+  EXPECT_EQ(view.widget("LabelCE")->font().pixelSize(), pixels(8.25));
   EXPECT_TRUE(view.widget("Text1")->font().bold());
 
   // A disabled label lets the mouse through and keeps its colour; transparent: no fill.
@@ -272,7 +274,7 @@ TEST(FormView, FontsColoursAndLabels) {
   f.setForeColor("Label7", 0x00FF00);
   EXPECT_EQ(centred->palette().color(QPalette::WindowText), QColor(0, 255, 0));
   f.setFont("Label7", {"MS Sans Serif", 17.25, true});
-  EXPECT_DOUBLE_EQ(centred->font().pointSizeF(), 17.25);
+  EXPECT_EQ(centred->font().pixelSize(), pixels(17.25));
 }
 
 // What a caption needs on one line in the widget's own font, indicator included.
@@ -376,17 +378,17 @@ TEST(FormView, CaptionsRefitWhenTheyChange) {
   EXPECT_TRUE(label->font().bold());
 
   f.setText("Label74", "l1");
-  EXPECT_EQ(label->font(), FormView::toQFont({"MS Sans Serif", 8.25, true})) << "back to the plain font";
+  EXPECT_EQ(label->font(), FormView::toQFont({"MS Sans Serif", 8.25, true})) << "the font never changes with the caption";
   EXPECT_EQ(label->geometry(), box);
 
   // Hemmed in by the box at its right: the unit keeps its box, in a font it fits in.
   QWidget* unit = view.widget("unit");
   EXPECT_EQ(unit->geometry(), QRect(8, 40, 16, 13));
   EXPECT_LE(captionWidth(unit, "mm"), unit->width());
-  // The neighbour moves away and the unit is placed again: it may run on now.
+  // The neighbour moves away and the unit is placed again: its font and box stay.
   f.setPlace("next", {600, 555, 615, 285});
   f.setPlace("unit", {120, 645, 240, 195});
-  EXPECT_EQ(unit->font(), FormView::toQFont({})) << "room enough in the plain font";
+  EXPECT_EQ(unit->font(), FormView::toQFont({})) << "one font whatever the room";
   EXPECT_LE(captionWidth(unit, "mm"), unit->width());
   EXPECT_FALSE(unit->geometry().intersects(view.widget("next")->geometry()));
 }
@@ -583,7 +585,7 @@ namespace {
 // user types in keeps the cursor where the user has it, whatever a handler writes.
 TEST(FormView, LongTextsFromCodeShowTheirStartAndTypingKeepsItsCursor) {
   Form f("durazid", "", 9645, 6585);
-  f.add(platform::control("ooo1", ControlKind::TextBox, "", "", {120, 120, 615, 285}));
+  f.add(platform::control("ooo1", ControlKind::TextBox, "", "", {120, 120, 435, 285}));
   f.add(platform::control("l1", ControlKind::TextBox, "", "", {120, 600, 615, 285}));
   f.onChange("l1", [&] {
     const std::string t = f.text("l1");

@@ -44,10 +44,13 @@ class FormView : public FormObserver {
 
   static constexpr double kTwipsPerPixel = 15.0;
   static int toPixels(double twips);
+  // The font of a control: "MS Sans Serif" and "Arial" are one family (Liberation Sans,
+  // else DejaVu Sans, else the system's), each size the same pixel size everywhere.
   static QFont toQFont(const Font& font);
-  // The narrower family that an "MS Sans Serif" caption falls back to when it does not
-  // fit its box in the system sans; empty when none is installed.
-  static QString narrowFallbackFamily();
+  static QString captionFamily();
+  static int captionPixels(double points);
+  // Pixels per point against 96 dpi: the size at which every caption of every form fits.
+  static constexpr double kCaptionScale = 0.85;
 
   void controlChanged(const std::string& name, Property what) override;
   void formChanged() override;
@@ -82,7 +85,7 @@ class FormView : public FormObserver {
   void applyEnabled(const std::string& name);
   void applyPlace(const std::string& name);
   QRect placeRect(const std::string& name) const;
-  void fitCaption(const std::string& name);
+  void applyWrap(const std::string& name);
   void applyFont(const std::string& name);
   void applyColors(const std::string& name);
   void placePictureChildren(const std::string& boxName);
