@@ -143,7 +143,9 @@ void Form::setVisible(const std::string& name, bool on) {
   ControlSpec& c = find(name);
   if (c.visible == on) return;
   c.visible = on;
+  focusBeforeChange(name, false);
   notify(name, Property::Visible);
+  focusAfterChange();
 }
 
 bool Form::enabled(const std::string& name) const { return find(name).enabled; }
@@ -152,7 +154,108 @@ void Form::setEnabled(const std::string& name, bool on) {
   ControlSpec& c = find(name);
   if (c.enabled == on) return;
   c.enabled = on;
+  focusBeforeChange(name, !on);
   notify(name, Property::Enabled);
+  focusAfterChange();
+}
+
+bool Form::takesFocus(ControlKind kind) {
+  return kind == ControlKind::TextBox || kind == ControlKind::OptionButton ||
+         kind == ControlKind::CheckBox || kind == ControlKind::CommandButton;
+}
+
+void Form::setFocusTo(const std::string& name) {
+  if (focus_ == name) return;
+  focus_ = name;
+  std::vector<FormObserver*> now = observers_;
+  for (FormObserver* o : now)
+    if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->focusChanged();
+}
+
+// Told before a view sees the change, so that no widget is ever disabled or hidden
+// while it holds the focus.
+void Form::focusBeforeChange(const std::string& name, bool disabling) {
+  if (focus_.empty() || usable(focus_)) return;
+  if (disabling && name == focus_)
+    displaced_ = focus_;
+  else
+    displaced_.clear();
+  setFocusTo("");
+}
+
+void Form::focusAfterChange() {
+  if (!focus_.empty() || displaced_.empty() || !usable(displaced_)) return;
+  const std::string back = displaced_;
+  displaced_.clear();
+  setFocusTo(back);
+}
+
+void Form::userFocus(const std::string& name) {
+  if (!name.empty()) {
+    const ControlSpec& c = find(name);
+    if (!takesFocus(c.kind) || !usable(name)) return;
+  }
+  displaced_.clear();
+  setFocusTo(name);
+}
+
+bool Form::tabStop(const std::string& name) const {
+  const ControlSpec& c = find(name);
+  if (!takesFocus(c.kind) || !usable(name)) return false;
+  if (c.kind != ControlKind::OptionButton) return true;
+  // One stop per group: its selected option, else its first usable one.
+  std::string first;
+  for (const std::string& n : order_) {
+    const ControlSpec& o = controls_.at(n);
+    if (o.kind != ControlKind::OptionButton || o.container != c.container || !usable(n)) continue;
+    if (o.checked) return n == name;
+    if (first.empty()) first = n;
+  }
+  return first == name;
+}
+
+void Form::userTab(bool forward) {
+  const auto count = static_cast<std::ptrdiff_t>(order_.size());
+  if (count == 0) return;
+  std::ptrdiff_t at = forward ? -1 : count;
+  const ControlSpec* from = nullptr;
+  if (!focus_.empty()) {
+    at = std::find(order_.begin(), order_.end(), focus_) - order_.begin();
+    from = &find(focus_);
+  }
+  for (std::ptrdiff_t step = 1; step <= count; ++step) {
+    const std::ptrdiff_t i = ((at + (forward ? step : -step)) % count + count) % count;
+    const std::string& n = order_[static_cast<std::size_t>(i)];
+    if (n == focus_) break;
+    const ControlSpec& c = controls_.at(n);
+    // The rest of the group the focus is in is the same stop.
+    if (from && from->kind == ControlKind::OptionButton && c.kind == ControlKind::OptionButton &&
+        c.container == from->container)
+      continue;
+    if (!tabStop(n)) continue;
+    displaced_.clear();
+    setFocusTo(n);
+    return;
+  }
+}
+
+void Form::userArrow(const std::string& name, bool forward) {
+  const ControlSpec& c = find(name);
+  if (c.kind != ControlKind::OptionButton)
+    throw std::invalid_argument("form " + name_ + ": " + name + " is not an option button");
+  if (!usable(name)) return;
+  std::vector<std::string> group;
+  for (const std::string& n : order_) {
+    const ControlSpec& s = controls_.at(n);
+    if (s.kind == ControlKind::OptionButton && s.container == c.container &&
+        (n == name || usable(n)))
+      group.push_back(n);
+  }
+  if (group.size() < 2) return;
+  const auto at = std::find(group.begin(), group.end(), name) - group.begin();
+  const auto count = static_cast<std::ptrdiff_t>(group.size());
+  const std::string next = group[static_cast<std::size_t>((at + (forward ? 1 : count - 1)) % count)];
+  userToggle(next, Input::Keyboard);
 }
 
 void Form::setPlace(const std::string& name, Rect place) {
@@ -250,6 +353,7 @@ void Form::userEdit(const std::string& name, const std::string& newText) {
   if (c.kind != ControlKind::TextBox)
     throw std::invalid_argument("form " + name_ + ": " + name + " is not a text box");
   if (!usable(name)) return;
+  userFocus(name);
   std::string kept = limitTyped(c.text, newText, c.maxLength);
   if (kept == c.text) return;
   c.text = std::move(kept);
@@ -263,6 +367,7 @@ void Form::userToggle(const std::string& name, Input how) {
   if (!isToggle(c.kind))
     throw std::invalid_argument("form " + name_ + ": " + name + " cannot be toggled");
   if (!usable(name)) return;
+  userFocus(name);
   if (c.kind == ControlKind::OptionButton) {
     // The user can select an option, never clear it.
     if (setCheckedState(c, true)) raise(handler(name, &Handlers::click));
@@ -285,10 +390,16 @@ void Form::userPress(const std::string& name) {
   if (c.kind != ControlKind::CommandButton)
     throw std::invalid_argument("form " + name_ + ": " + name + " is not a command button");
   if (!usable(name)) return;
+  userFocus(name);
   raise(handler(name, &Handlers::click));
 }
 
 void Form::userEnter() {
+  // Enter on a focused command button presses that button.
+  if (!focus_.empty() && find(focus_).kind == ControlKind::CommandButton) {
+    if (usable(focus_)) raise(handler(focus_, &Handlers::click));
+    return;
+  }
   for (const std::string& n : order_) {
     const ControlSpec& c = controls_.at(n);
     if (c.kind == ControlKind::CommandButton && c.isDefault) {

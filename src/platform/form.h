@@ -87,6 +87,7 @@ class FormObserver {
   virtual ~FormObserver() = default;
   virtual void controlChanged(const std::string& name, Property what) = 0;
   virtual void formChanged() {}  // caption, size or position of the window
+  virtual void focusChanged() {}  // the focus moved (see Form::focused)
 };
 
 using Handler = std::function<void()>;
@@ -173,13 +174,30 @@ class Form {
   // else mouse-up.
   void userToggle(const std::string& name, Input how);
   void userPress(const std::string& name);  // command button (mouse, Space or its shortcut)
-  void userEnter();                          // the default button, if enabled and visible
+  // Enter: the focused command button if there is one, else the default button, if it
+  // is usable.
+  void userEnter();
   void userEscape();                         // the cancel button, if enabled and visible
   void userClose();                          // the close button
 
   // True when the user can reach the control: it and every container around it are
   // enabled and visible.
   bool usable(const std::string& name) const;
+
+  // Focus. One control has it, or none ("": the window itself). Every user action on a
+  // control gives it the focus first; code never moves it, except that a control which
+  // becomes unusable hands it to the window. A control that loses it because it was
+  // disabled from code gets it back once it is usable again, unless the user moved the
+  // focus meanwhile (a busy state that disables the clicked button). Tab stops: text
+  // boxes, check boxes, command buttons and, for each container's group of option
+  // buttons, one stop (its selected option, else its first usable one); table order.
+  const std::string& focused() const { return focus_; }
+  static bool takesFocus(ControlKind kind);
+  void userFocus(const std::string& name);  // a click, or "" for the window
+  void userTab(bool forward);
+  // An arrow key on an option button: the next (or previous) usable option of its
+  // container, round the end, takes the focus and is selected (click only).
+  void userArrow(const std::string& name, bool forward);
 
   // The typing limit: what a user edit from `before` to `typed` keeps under a maximum
   // length of `maxLength` code points (0 = none). An edit that makes the text longer
@@ -210,6 +228,10 @@ class Form {
   void notify(const std::string& name, Property what);
   void notifyForm();
   bool setCheckedState(ControlSpec& c, bool on);
+  void setFocusTo(const std::string& name);
+  void focusBeforeChange(const std::string& name, bool disabling);
+  void focusAfterChange();
+  bool tabStop(const std::string& name) const;
   const Handlers* handlersOf(const std::string& name) const;
   Handler handler(const std::string& name, Handler Handlers::*which) const;
 
@@ -219,6 +241,7 @@ class Form {
   std::optional<Rgb> backColor_;
   int screenWidth_ = 0, screenHeight_ = 0;
   std::vector<std::string> order_;
+  std::string focus_, displaced_;
   std::map<std::string, ControlSpec> controls_;
   std::map<std::string, Handlers> handlers_;
   Handler close_;

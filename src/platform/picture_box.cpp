@@ -105,6 +105,7 @@ void PictureBox::text(double x, double y, const std::string& s, int color) {
 void PictureBox::setPicture(std::string name, std::shared_ptr<const PictureData> data) {
   pictureName_ = std::move(name);
   picture_ = std::move(data);
+  items_.clear();
   changed();
 }
 

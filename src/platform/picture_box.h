@@ -69,6 +69,7 @@ class PictureBox {
   const std::vector<DrawItem>& items() const { return items_; }
 
   // The picture layer, drawn under the display list; an empty picture leaves nothing.
+  // Loading a picture replaces the drawing: what was drawn goes with it.
   void setPicture(std::string name, std::shared_ptr<const PictureData> data);
   void removePicture();
   const std::string& pictureName() const { return pictureName_; }

@@ -289,6 +289,11 @@ void MainWindow::load() {
 }
 
 PreviewResult MainWindow::drawPicture() {
+  // A drawing replaces the help picture, as the picture replaced the drawing.
+  if (state_.flags.helpPictureShown == 1) {
+    state_.flags.helpPictureShown = 0;
+    preview_.removePicture();
+  }
   PreviewFacts facts;
   if (const PatternTypeInfo* type = selectedPatternType(form_)) facts.patternType = type->type;
   facts.holeMode = form_.checked("Check2");

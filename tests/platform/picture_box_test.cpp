@@ -177,7 +177,11 @@ TEST(PictureBoxDrawing, PictureLayerIsSeparateFromTheDrawing) {
   pic->format = "svg";
   box.line(0, 0, 1, 1, 0);
   box.setPicture("priklj.bmp", pic);
+  EXPECT_TRUE(box.items().empty()) << "the picture replaces the drawing";
+  box.line(0, 0, 1, 1, 0);  // drawn over it afterwards: kept
+  EXPECT_EQ(box.items().size(), 1u);
   box.clear();
+  EXPECT_TRUE(box.items().empty());
   EXPECT_EQ(box.pictureName(), "priklj.bmp");
   EXPECT_EQ(box.picture(), pic);
   box.removePicture();

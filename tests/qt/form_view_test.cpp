@@ -45,10 +45,11 @@ void focusAtEnd(QWidget* w) {
   QTest::keyClick(w, Qt::Key_End);
 }
 
+// The widget a key goes to: `control`, given the focus first, or ("") whatever has it.
 QWidget* keyTarget(FormView& view, const std::string& control) {
   if (control.empty()) {
-    view.window()->setFocus(Qt::OtherFocusReason);
-    return view.window();
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : view.window();
   }
   QWidget* w = view.widget(control);
   w->setFocus(Qt::OtherFocusReason);
@@ -111,13 +112,30 @@ void applyQt(FormView& view, Form& form, const EventAction& a) {
     case Kind::Close:
       EXPECT_FALSE(view.window()->close()) << "the close handler decides";
       break;
+    case Kind::Tab:
+      QTest::keyClick(keyTarget(view, ""), Qt::Key_Tab);
+      break;
+    case Kind::Backtab:
+      QTest::keyClick(keyTarget(view, ""), Qt::Key_Backtab, Qt::ShiftModifier);
+      break;
+    case Kind::FocusWindow:
+      view.window()->setFocus(Qt::OtherFocusReason);
+      break;
+    case Kind::CheckFocus:
+      EXPECT_EQ(form.focused(), a.control) << "focus";
+      EXPECT_EQ(QApplication::focusWidget(), a.control.empty() ? view.window() : view.widget(a.control))
+          << "focus widget";
+      break;
     default:
       FAIL() << "unhandled " << describe(a);
   }
 }
 
-// Every widget shows what the Form holds.
+// Every widget shows what the Form holds, and the focus is where the Form has it.
 void expectMirrored(FormView& view, const Form& form) {
+  EXPECT_EQ(QApplication::focusWidget(),
+            form.focused().empty() ? view.window() : view.widget(form.focused()))
+      << "focus on \"" << form.focused() << "\"";
   for (const std::string& name : form.order()) {
     const ControlSpec& s = form.spec(name);
     QWidget* w = view.widget(name);
@@ -228,15 +246,17 @@ TEST(FormView, FontsColoursAndLabels) {
   FormView view(f);
   view.build();
 
+  // "Arial" and "MS Sans Serif" are one face; each size one pixel size, in proportion.
   QWidget* label = view.widget("Label16");
-  const QString arialFamily = QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
-  EXPECT_EQ(label->font().family(), arialFamily);
-  EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 24.0);
-  EXPECT_EQ(view.widget("LabelCE")->font().family(), arialFamily);
+  const QString family = QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+  auto pixels = [](double points) { return int(std::lround(points * 96 / 72 * FormView::kCaptionScale)); };
+  EXPECT_EQ(label->font().family(), family);
+  EXPECT_EQ(label->font().pixelSize(), pixels(24));
+  EXPECT_EQ(view.widget("LabelCE")->font().family(), family);
   EXPECT_TRUE(view.widget("LabelCE")->font().bold());
-  EXPECT_EQ(view.widget("Text1")->font().family(),
-            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-  EXPECT_DOUBLE_EQ(view.widget("Text1")->font().pointSizeF(), 8.25);
+  EXPECT_EQ(view.widget("Text1")->font().family(), family);
+  EXPECT_EQ(view.widget("Text1")->font().pixelSize(), pixels(8.25));
+  EXPECT_EQ(view.widget("LabelCE")->font().pixelSize(), pixels(8.25));
   EXPECT_TRUE(view.widget("Text1")->font().bold());
 
   // A disabled label lets the mouse through and keeps its colour; transparent: no fill.
@@ -254,7 +274,7 @@ TEST(FormView, FontsColoursAndLabels) {
   f.setForeColor("Label7", 0x00FF00);
   EXPECT_EQ(centred->palette().color(QPalette::WindowText), QColor(0, 255, 0));
   f.setFont("Label7", {"MS Sans Serif", 17.25, true});
-  EXPECT_DOUBLE_EQ(centred->font().pointSizeF(), 17.25);
+  EXPECT_EQ(centred->font().pixelSize(), pixels(17.25));
 }
 
 // What a caption needs on one line in the widget's own font, indicator included.
@@ -358,17 +378,17 @@ TEST(FormView, CaptionsRefitWhenTheyChange) {
   EXPECT_TRUE(label->font().bold());
 
   f.setText("Label74", "l1");
-  EXPECT_EQ(label->font(), FormView::toQFont({"MS Sans Serif", 8.25, true})) << "back to the plain font";
+  EXPECT_EQ(label->font(), FormView::toQFont({"MS Sans Serif", 8.25, true})) << "the font never changes with the caption";
   EXPECT_EQ(label->geometry(), box);
 
   // Hemmed in by the box at its right: the unit keeps its box, in a font it fits in.
   QWidget* unit = view.widget("unit");
   EXPECT_EQ(unit->geometry(), QRect(8, 40, 16, 13));
   EXPECT_LE(captionWidth(unit, "mm"), unit->width());
-  // The neighbour moves away and the unit is placed again: it may run on now.
+  // The neighbour moves away and the unit is placed again: its font and box stay.
   f.setPlace("next", {600, 555, 615, 285});
   f.setPlace("unit", {120, 645, 240, 195});
-  EXPECT_EQ(unit->font(), FormView::toQFont({})) << "room enough in the plain font";
+  EXPECT_EQ(unit->font(), FormView::toQFont({})) << "one font whatever the room";
   EXPECT_LE(captionWidth(unit, "mm"), unit->width());
   EXPECT_FALSE(unit->geometry().intersects(view.widget("next")->geometry()));
 }
@@ -553,6 +573,50 @@ TEST(QtMessageBox, OkOnlyWithTheCaptionAndText) {
   EXPECT_EQ(caption, QString("Durazid"));
   EXPECT_EQ(text, QString("Kvorela je shranjena v datoteko: <a>/tmp/k.pdf"));
   EXPECT_EQ(buttons, 1);
+}
+
+}  // namespace
+}  // namespace durazid::test
+
+namespace durazid::test {
+namespace {
+
+// A value wider than its box: set from code it shows from its first character; a box the
+// user types in keeps the cursor where the user has it, whatever a handler writes.
+TEST(FormView, LongTextsFromCodeShowTheirStartAndTypingKeepsItsCursor) {
+  Form f("durazid", "", 9645, 6585);
+  f.add(platform::control("ooo1", ControlKind::TextBox, "", "", {120, 120, 435, 285}));
+  f.add(platform::control("l1", ControlKind::TextBox, "", "", {120, 600, 615, 285}));
+  f.onChange("l1", [&] {
+    const std::string t = f.text("l1");
+    if (t.find(',') == std::string::npos) f.setText("l1", t + ",0");  // a handler's rewrite
+  });
+  FormView view(f);
+  view.build();
+  activate(view.window());
+  auto* d = static_cast<QLineEdit*>(view.widget("ooo1"));
+  for (const char* text : {"1000,0", "11459,3", "123456789012,5", "-98765,4"}) {
+    SCOPED_TRACE(text);
+    f.setText("ooo1", text);
+    ASSERT_GT(QFontMetrics(d->font()).horizontalAdvance(QString(text)), d->width() - 8)
+        << "the box is wide enough: no test";
+    EXPECT_EQ(d->cursorPosition(), 0);
+    // The first character stands at the box's left edge.
+    EXPECT_LT(d->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 6);
+  }
+
+  auto* l = static_cast<QLineEdit*>(view.widget("l1"));
+  f.setText("l1", "1000");
+  l->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(l, Qt::Key_Home);
+  QTest::keyClick(l, Qt::Key_Right);
+  QTest::keyClick(l, Qt::Key_5);
+  EXPECT_EQ(f.text("l1"), "15000,0");
+  EXPECT_EQ(l->text(), QString("15000,0"));
+  EXPECT_EQ(l->cursorPosition(), 2) << "the cursor stays after the typed digit";
+  QTest::keyClick(l, Qt::Key_7);
+  EXPECT_EQ(f.text("l1"), "157000,0");
+  EXPECT_EQ(l->cursorPosition(), 3);
 }
 
 }  // namespace

@@ -751,6 +751,43 @@ TEST_F(MainWindowTest, HelpTwiceShowsThePictureThenDevelopsAgain) {
   EXPECT_TRUE(form().visible("pomoc"));
 }
 
+// The help picture stands alone in the preview: nothing of the drawing shows through,
+// and the next drawing replaces it. "Pomoč" and the right button alike.
+TEST_F(MainWindowTest, HelpPictureReplacesTheDrawingAndTheNextDrawingReplacesIt) {
+  struct Way {
+    const char* name;
+    std::function<void()> show, leave;
+  };
+  auto press = [this] { form().userPress("pomoc"); };
+  auto rightDown = [this] {
+    window->preview().userMouseDown(platform::MouseButton::Right, 100, 100);
+    window->preview().userMouseUp(platform::MouseButton::Right, 100, 100);
+  };
+  auto leftClick = [this] {
+    window->preview().userMouseDown(platform::MouseButton::Left, 100, 100);
+    window->preview().userMouseUp(platform::MouseButton::Left, 100, 100);
+  };
+  auto refresh = [this] { form().userEnter(); };
+  const std::vector<Way> ways = {{"Pomoc, then Pomoc", press, press},
+                                 {"right button, then Pomoc", rightDown, press},
+                                 {"Pomoc, then a left click", press, leftClick},
+                                 {"right button, then Enter", rightDown, refresh},
+                                 {"Pomoc, then the right button", press, rightDown}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    startAndDevelop();
+    ASSERT_FALSE(window->preview().items().empty());
+    w.show();
+    EXPECT_EQ(st().flags.helpPictureShown, 1);
+    EXPECT_EQ(window->preview().pictureName(), "priklj.wmf");
+    EXPECT_TRUE(window->preview().items().empty()) << "the drawing shows through the help picture";
+    w.leave();
+    EXPECT_EQ(st().flags.helpPictureShown, 0);
+    EXPECT_EQ(window->preview().pictureName(), "");
+    EXPECT_FALSE(window->preview().items().empty()) << "no drawing after the help picture";
+  }
+}
+
 TEST_F(MainWindowTest, HelpPictureOfEachType) {
   struct Case {
     const char* option;

@@ -301,6 +301,101 @@ std::vector<EventCase> buildCases() {
                    {user(Kind::Close)},
                    {"close"}});
 
+  // Focus: what the user clicked keeps it, whatever its handler disables for a while.
+  const EventAction busyOff = code(Kind::SetEnabled, "osvezi", "", false);
+  const EventAction busyOn = code(Kind::SetEnabled, "osvezi", "", true);
+  cases.push_back({"a button disabled by its own click gets the focus back: Enter presses it again",
+                   buttons,
+                   {},
+                   {{"click:osvezi", busyOff}, {"click:osvezi", busyOn}},
+                   {user(Kind::Click, "osvezi"), user(Kind::CheckFocus, "osvezi"),
+                    user(Kind::Enter), user(Kind::CheckFocus, "osvezi"), user(Kind::Enter),
+                    user(Kind::Space, "osvezi")},
+                   {"click:osvezi", "click:osvezi", "click:osvezi", "click:osvezi"}});
+  cases.push_back({"while the clicked button is disabled the window holds the focus: Enter presses nothing",
+                   buttons,
+                   {},
+                   {{"click:osvezi", busyOff}},
+                   {user(Kind::Click, "osvezi"), user(Kind::CheckFocus, ""), user(Kind::Enter),
+                    busyOn, user(Kind::CheckFocus, "osvezi"), user(Kind::Enter)},
+                   {"click:osvezi", "click:osvezi"}});
+  cases.push_back({"a control disabled from code does not take back a focus the user moved",
+                   buttons,
+                   {},
+                   {{"click:osvezi", busyOff}},
+                   {user(Kind::Click, "osvezi"), user(Kind::Click, "b3"), busyOn,
+                    user(Kind::CheckFocus, "b3"), user(Kind::Enter)},
+                   {"click:osvezi", "click:b3", "click:b3"}});
+  const std::vector<ControlSpec> panels = {
+      checkBox("Check2", 120), frame("A", {60, 480, 1800, 900}), textBox("a1", "1", 240, 0, "A"),
+      hidden(frame("B", {60, 480, 1800, 900})), textBox("b1", "2", 240, 0, "B"),
+      button("osvezi", 120, true)};
+  const std::vector<EventReaction> switchPanels = {
+      {"click:Check2", code(Kind::SetEnabled, "Check2", "", false)},
+      {"click:Check2", code(Kind::SetVisible, "A", "", false)},
+      {"click:Check2", code(Kind::SetVisible, "B", "", true)},
+      {"click:Check2", code(Kind::SetEnabled, "Check2", "", true)}};
+  cases.push_back({"a check box that switches panels keeps the focus; no box gets it",
+                   panels,
+                   {},
+                   switchPanels,
+                   {user(Kind::Click, "Check2"), user(Kind::CheckFocus, "Check2"),
+                    user(Kind::Space, "Check2"), user(Kind::CheckFocus, "Check2")},
+                   {"click:Check2", "mouseup:Check2", "click:Check2", "mouseup:Check2"},
+                   {{"a1", "1"}, {"b1", "2"}},
+                   {{"Check2", false}}});
+  cases.push_back({"a box whose panel is hidden hands the focus to the window and does not get it back",
+                   panels,
+                   {},
+                   {},
+                   {user(Kind::Type, "a1", "5"), user(Kind::CheckFocus, "a1"),
+                    code(Kind::SetVisible, "A", "", false), user(Kind::CheckFocus, ""),
+                    code(Kind::SetVisible, "A", "", true), user(Kind::CheckFocus, ""),
+                    user(Kind::Tab), user(Kind::CheckFocus, "Check2")},
+                   {"change:a1", "keyup:a1"},
+                   {{"a1", "15"}}});
+
+  // Tab order: table order; a group of options is one stop, its selected option.
+  const std::vector<ControlSpec> tabs = {
+      textBox("t1", "", 120),          frame("F", {60, 480, 1800, 1200}),
+      option("o1", "F", 240),          option("o2", "F", 540, true),
+      option("o3", "F", 840),          checkBox("c1", 1800),
+      disabled(button("b1", 120)),     button("b2", 600),
+      frame("G", {2400, 1200, 1800, 900}), option("g1", "G", 240), option("g2", "G", 540)};
+  cases.push_back({"Tab walks the table order; an option group is one stop, at its selected option",
+                   tabs,
+                   {},
+                   {},
+                   {user(Kind::Type, "t1", "1"), user(Kind::Tab), user(Kind::CheckFocus, "o2"),
+                    user(Kind::Tab), user(Kind::CheckFocus, "c1"), user(Kind::Tab),
+                    user(Kind::CheckFocus, "b2"), user(Kind::Tab), user(Kind::CheckFocus, "g1"),
+                    user(Kind::Tab), user(Kind::CheckFocus, "t1")},
+                   {"change:t1", "keyup:t1"},
+                   {},
+                   {{"o2", true}, {"g1", false}, {"g2", false}}});
+  cases.push_back({"Shift+Tab walks back; the arrows move within the group, Tab leaves it",
+                   tabs,
+                   {},
+                   {},
+                   {user(Kind::FocusWindow), user(Kind::Backtab), user(Kind::CheckFocus, "g1"),
+                    user(Kind::Backtab), user(Kind::CheckFocus, "b2"), user(Kind::Backtab),
+                    user(Kind::Backtab), user(Kind::CheckFocus, "o2"),
+                    user(Kind::Arrow, "o2", "o3"), user(Kind::Tab), user(Kind::CheckFocus, "c1"),
+                    user(Kind::Backtab), user(Kind::CheckFocus, "o3"), user(Kind::Backtab),
+                    user(Kind::CheckFocus, "t1")},
+                   {"click:o3"},
+                   {},
+                   {{"o2", false}, {"o3", true}}});
+  cases.push_back({"from the window, Tab goes to the first stop",
+                   tabs,
+                   {},
+                   {},
+                   {user(Kind::Click, "c1"), user(Kind::FocusWindow), user(Kind::CheckFocus, ""),
+                    user(Kind::Tab), user(Kind::CheckFocus, "t1")},
+                   {"click:c1", "mouseup:c1"},
+                   {},
+                   {{"c1", true}}});
+
   // Handlers that change other controls.
   cases.push_back({"a click handler that sets other controls from code",
                    {frame("F", {60, 60, 1800, 900}), option("o1", "F", 240, true),
@@ -434,13 +529,28 @@ void applyHeadless(Form& form, const EventAction& a) {
         form.userToggle(a.control, Input::Keyboard);
       break;
     case Kind::Arrow:
-      form.userToggle(a.text, Input::Keyboard);
+      form.userArrow(a.control, true);
+      EXPECT_EQ(form.focused(), a.text) << "focus after the arrow";
       break;
     case Kind::Enter:
+      if (!a.control.empty()) form.userFocus(a.control);
       form.userEnter();
       break;
     case Kind::Escape:
+      if (!a.control.empty()) form.userFocus(a.control);
       form.userEscape();
+      break;
+    case Kind::Tab:
+      form.userTab(true);
+      break;
+    case Kind::Backtab:
+      form.userTab(false);
+      break;
+    case Kind::FocusWindow:
+      form.userFocus("");
+      break;
+    case Kind::CheckFocus:
+      EXPECT_EQ(form.focused(), a.control) << "focus";
       break;
     case Kind::Close:
       form.userClose();
@@ -454,7 +564,8 @@ std::string describe(const EventAction& a) {
   static const char* const names[] = {"SetText", "SetChecked", "SetEnabled", "SetVisible",
                                       "Type",    "Paste",      "Backspace",  "Undo",
                                       "MoveCursor", "Click",   "Space",      "Arrow",
-                                      "Enter",   "Escape",     "Close"};
+                                      "Enter",   "Escape",     "Close",      "Tab",
+                                      "Backtab", "FocusWindow", "CheckFocus"};
   std::string s = names[static_cast<int>(a.kind)];
   s += "(" + a.control;
   if (!a.text.empty()) s += ", \"" + a.text + "\"";

@@ -30,9 +30,13 @@ struct EventAction {
     Click,       // mouse click on an option button, check box or command button
     Space,       // Space on the control
     Arrow,       // arrow down on the option `control`; `text` names the option it selects
-    Enter,       // Enter, with the focus on `control` ("" = nowhere in particular)
-    Escape,      // Esc, with the focus on `control`
+    Enter,       // Enter, with the focus put on `control` first ("" = where it is now)
+    Escape,      // Esc, the same way
     Close,       // the window manager's close button
+    Tab,         // Tab, from wherever the focus is
+    Backtab,     // Shift+Tab
+    FocusWindow, // the user puts the focus on the window itself
+    CheckFocus,  // not an action: the focus must be on `control` ("" = the window)
   };
   Kind kind = Kind::Click;
   std::string control;

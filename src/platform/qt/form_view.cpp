@@ -1,11 +1,15 @@
 #include "platform/qt/form_view.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -93,6 +97,12 @@ class FormWindow : public QWidget {
         QWidget::keyPressEvent(e);
     }
   }
+  // Tab, Backtab, the arrows of check boxes and buttons, and Qt's own moves all come
+  // here; the Form decides where the focus goes.
+  bool focusNextPrevChild(bool next) override {
+    view_.userTab(next);
+    return true;
+  }
 
  private:
   FormView& view_;
@@ -108,8 +118,36 @@ class ToggleWidget : public Base {
       : Base(parent), view_(view), name_(std::move(name)) {
     this->setAutoExclusive(false);
   }
+  // A control two or more lines high wraps its caption inside its box.
+  void setWrapping(bool on) {
+    if (wrap_ == on) return;
+    wrap_ = on;
+    this->update();
+  }
+  bool wrapping() const { return wrap_; }
+  // Where the caption goes, beside the indicator.
+  QRect captionRect() {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    const QStyle::SubElement e = isOption() ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+    return this->style()->subElementRect(e, &opt, this);
+  }
 
  protected:
+  // The whole box takes the click, as the toolkit's check boxes and options do.
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+  void paintEvent(QPaintEvent* e) override {
+    if (!wrap_) return Base::paintEvent(e);
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    const QString caption = opt.text;
+    opt.text.clear();
+    p.drawControl(isOption() ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, opt);
+    const QRect r = captionRect();
+    p.setPen(this->palette().color(this->foregroundRole()));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
+  }
   void nextCheckState() override { view_.userToggled(name_, source_); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     source_ = Input::Mouse;
@@ -140,9 +178,37 @@ class ToggleWidget : public Base {
   FormView& view_;
   std::string name_;
   Input source_ = Input::Keyboard;
+  bool wrap_ = false;
+};
+
+// A frame drawn flat in its own back colour: an etched border through the middle of
+// its caption, which stands on the frame's colour.
+class FrameWidget : public QGroupBox {
+ public:
+  explicit FrameWidget(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int lineY = fm.height() / 2;
+    const QRect border = rect().adjusted(0, lineY, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(border.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(border.adjusted(1, 1, 0, 0));
+    QString caption = title();
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    if (caption.isEmpty()) return;
+    const QRect text(fm.averageCharWidth(), 0, fm.horizontalAdvance(caption) + 4, fm.height());
+    p.fillRect(text, palette().color(backgroundRole()));
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(text, Qt::AlignCenter, caption);
+  }
 };
 
 using OptionWidget = ToggleWidget<QRadioButton>;
+
 using CheckWidget = ToggleWidget<QCheckBox>;
 
 // The typing limit of a text box, by the Form's own rule. Texts set from code do not
@@ -196,47 +262,29 @@ class ShapeWidget : public QWidget {
 };
 
 
-bool isMsSansSerif(const std::string& family) {
-  return QString::fromStdString(family).trimmed().compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0;
-}
-
-// The width a caption needs in `font`, all on one line, for the kind of control.
-int neededWidth(ControlKind kind, QWidget* w, const QFont& font, const QString& text) {
-  const QFontMetrics fm(font);
-  const int advance = fm.horizontalAdvance(text);
-  QStyle* style = w->style();
-  switch (kind) {
-    case ControlKind::OptionButton:
-      return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
-             style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + advance + 2;
-    case ControlKind::CheckBox:
-      return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
-             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + advance + 2;
-    case ControlKind::CommandButton:
-      return advance + 2 * (style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 2);
-    case ControlKind::Frame:
-      return advance + 2 * fm.averageCharWidth() + 8;  // the title sits in from the border
-    default:
-      return advance + 1;
-  }
-}
-
-// A label two or more lines high wraps its caption; everything else keeps it on one line.
-bool wrapsCaption(ControlKind kind, const QRect& box, const QFont& font) {
-  return kind == ControlKind::Label && box.height() >= 2 * QFontMetrics(font).height();
-}
-
-bool fitsBox(ControlKind kind, QWidget* w, const QFont& font, const QString& text,
-             const QRect& box) {
-  if (wrapsCaption(kind, box, font)) {
-    const QRect need = QFontMetrics(font).boundingRect(
-        QRect(0, 0, box.width(), std::numeric_limits<int>::max() / 4), Qt::TextWordWrap, text);
-    return need.width() <= box.width() && need.height() <= box.height();
-  }
-  return neededWidth(kind, w, font, text) <= box.width();
-}
-
 }  // namespace
+
+// Tells the view when one of its widgets, or the window, takes the focus.
+class FormView::FocusWatch : public QObject {
+ public:
+  explicit FocusWatch(FormView& view) : view_(view) {}
+  void watch(QWidget* w, std::string name) {
+    names_[w] = std::move(name);
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) {
+      auto it = names_.find(watched);
+      if (it != names_.end())
+        view_.widgetFocused(it->second, static_cast<QFocusEvent*>(e)->reason());
+    }
+    return false;
+  }
+
+ private:
+  FormView& view_;
+  std::map<QObject*, std::string> names_;
+};
 
 // Every drawn line tells the box's observers; the children move only when the scale did.
 class FormView::BoxWatch : public PictureBoxObserver {
@@ -272,6 +320,9 @@ FormView::~FormView() {
     form_.setHideRunner(nullptr);
   }
   watches_.clear();
+  if (window_ && focusWatch_) window_->removeEventFilter(focusWatch_.get());
+  for (auto& [name, w] : widgets_)
+    if (w && focusWatch_) w->removeEventFilter(focusWatch_.get());
   if (modalLoop_) modalLoop_->quit();
   delete window_.data();
 }
@@ -290,26 +341,31 @@ int FormView::toPixels(double twips) {
   return static_cast<int>(std::clamp(px, -limit, limit));
 }
 
+QString FormView::captionFamily() {
+  for (const char* family : {"Liberation Sans", "DejaVu Sans"})
+    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) return QString::fromLatin1(family);
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+int FormView::captionPixels(double points) {
+  if (!std::isfinite(points) || points <= 0) points = Font{}.size;
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * kCaptionScale)));
+}
+
+// One font for the whole program per specified font: the tables' boxes were laid out for
+// a narrow bitmap font, so the sans faces take a size at which every caption fits.
 QFont FormView::toQFont(const Font& font) {
   const QString name = toQString(font.name).trimmed();
   QFont f;
-  if (name.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0) {
-    f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  } else if (name.startsWith(u"arial", Qt::CaseInsensitive)) {
-    f = QFont(QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))
-                  ? QStringLiteral("Liberation Sans")
-                  : QStringLiteral("DejaVu Sans"));
+  if (name.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+      name.startsWith(u"arial", Qt::CaseInsensitive)) {
+    f = QFont(captionFamily());
   } else {
     f = QFont(name);
   }
-  if (std::isfinite(font.size) && font.size > 0) f.setPointSizeF(font.size);
+  f.setPixelSize(captionPixels(font.size));
   f.setBold(font.bold);
   return f;
-}
-
-QString FormView::narrowFallbackFamily() {
-  const QString family = QStringLiteral("Liberation Sans");
-  return QFontDatabase::hasFamily(family) ? family : QString();
 }
 
 QWidget* FormView::widget(const std::string& controlName) const {
@@ -331,6 +387,8 @@ void FormView::build() {
   else flags |= Qt::WindowMinimizeButtonHint;
   window_ = new FormWindow(*this, parent_, flags);
   window_->setFont(toQFont(Font{}));
+  focusWatch_ = std::make_unique<FocusWatch>(*this);
+  focusWatch_->watch(window_, "");
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize size = screen->geometry().size();
@@ -344,14 +402,13 @@ void FormView::build() {
     QWidget* w = createWidget(spec, containerWidget(spec.container));
     w->setObjectName(toQString(name));
     widgets_[name] = w;
+    if (Form::takesFocus(spec.kind)) focusWatch_->watch(w, name);
     applyAll(name);
     if (w->focusPolicy() & Qt::TabFocus) {
       if (previous) QWidget::setTabOrder(previous, w);
       previous = w;
     }
   }
-  // Only now are all neighbours in place, which a caption may need to run into.
-  for (const std::string& name : form_.order()) fitCaption(name);
   for (auto& [name, attachment] : pictures_) {
     if (!attachment.box) continue;
     watches_.push_back(std::make_unique<BoxWatch>(*this, name, attachment.box));
@@ -373,7 +430,7 @@ QWidget* FormView::createWidget(const ControlSpec& spec, QWidget* parent) {
   const std::string& name = spec.name;
   switch (spec.kind) {
     case ControlKind::Frame:
-      return new QGroupBox(parent);
+      return new FrameWidget(parent);
     case ControlKind::Label: {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
@@ -420,6 +477,7 @@ void FormView::applyAll(const std::string& name) {
   applyChecked(name);
   applyEnabled(name);
   applyPlace(name);
+  applyWrap(name);
   QWidget* w = widgets_.at(name);
   w->setVisible(form_.spec(name).visible);
 }
@@ -440,7 +498,14 @@ void FormView::applyText(const std::string& name) {
     case ControlKind::TextBox: {
       auto* e = static_cast<QLineEdit*>(w);
       const QString text = toQString(s.text);
-      if (e->text() != text) e->setText(text);  // only when it differs: keeps undo
+      if (e->text() != text) {  // only when it differs: keeps undo
+        // A box the user is in keeps its cursor; any other shows its text from the first
+        // character, as a long value set from code must.
+        const bool typing = form_.focused() == name;
+        const int cursor = e->cursorPosition();
+        e->setText(text);
+        e->setCursorPosition(typing ? std::min(cursor, static_cast<int>(text.size())) : 0);
+      }
       break;
     }
     case ControlKind::OptionButton:
@@ -496,81 +561,17 @@ QRect FormView::placeRect(const std::string& name) const {
   return QRect(x, y, std::max(0, toPixels(right) - x), std::max(0, toPixels(bottom) - y));
 }
 
-// The table's boxes were laid out for a narrow bitmap font; the system sans is wider.
-// A caption that does not fit its box, in this order: runs on into empty space beside
-// a one-line box; falls back from the system sans to a narrower family; runs on in
-// that; last, takes a smaller size of it. Wrapping labels keep wrapping in their box.
-void FormView::fitCaption(const std::string& name) {
-  QWidget* w = widgets_.at(name);
+// A check box or option button two or more lines high wraps its caption in its box, as
+// a label of that height does.
+void FormView::applyWrap(const std::string& name) {
   const ControlSpec& s = form_.spec(name);
-  switch (s.kind) {
-    case ControlKind::Label:
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox:
-    case ControlKind::CommandButton:
-    case ControlKind::Frame:
-      break;
-    default:
-      return;
-  }
-  const QRect box = placeRect(name);
-  Font font = s.font;
-  if (s.kind == ControlKind::Frame && s.boldCaption) font.bold = true;
-  const QFont base = toQFont(font);
-  const QString text = labelText(s.text);
-  auto use = [&](const QFont& f, const QRect& r) {
-    if (w->font() != f) w->setFont(f);
-    if (w->geometry() != r) w->setGeometry(r);
-  };
-  if (text.isEmpty() || fitsBox(s.kind, w, base, text, box)) return use(base, box);
-
-  // Room beside a one-line caption: up to the nearest neighbour in its row or the edge
-  // of its container, on the side(s) its alignment runs to.
-  const bool mayRunOn = s.kind == ControlKind::Label || s.kind == ControlKind::OptionButton ||
-                        s.kind == ControlKind::CheckBox;
-  QWidget* parent = w->parentWidget();
-  int leftLimit = box.left(), rightLimit = box.right() + 1;
-  if (mayRunOn && parent) {
-    const int inset = s.container.empty() ? 0 : 2;  // keep off a frame's border
-    leftLimit = std::min(box.left(), inset);
-    rightLimit = std::max(box.right() + 1, parent->width() - inset);
-    for (const auto& [other, ow] : widgets_) {
-      if (other == name || !ow || ow->parentWidget() != parent) continue;
-      const QRect r = ow->geometry();
-      if (r.bottom() < box.top() || r.top() > box.bottom() || r.isEmpty()) continue;
-      if (r.right() + 1 > box.right() + 1) rightLimit = std::min(rightLimit, std::max(box.right() + 1, r.left()));
-      if (r.left() < box.left()) leftLimit = std::max(leftLimit, std::min(box.left(), r.right() + 1));
-    }
-  }
-  auto runOn = [&](const QFont& f) -> std::optional<QRect> {
-    if (!mayRunOn || wrapsCaption(s.kind, box, f)) return std::nullopt;
-    const int extra = neededWidth(s.kind, w, f, text) - box.width();
-    int addLeft = 0, addRight = 0;
-    if (s.kind != ControlKind::Label || s.align == Align::Left) addRight = extra;
-    else if (s.align == Align::Right) addLeft = extra;
-    else addLeft = extra - (addRight = extra / 2);
-    if (box.left() - addLeft < leftLimit || box.right() + 1 + addRight > rightLimit) return std::nullopt;
-    return box.adjusted(-addLeft, 0, addRight, 0);
-  };
-  if (auto r = runOn(base)) return use(base, *r);
-
-  QFont narrow = base;
-  const QString fallback = narrowFallbackFamily();
-  if (isMsSansSerif(font.name) && !fallback.isEmpty() && fallback != QFontInfo(base).family()) {
-    narrow.setFamily(fallback);
-    if (fitsBox(s.kind, w, narrow, text, box)) return use(narrow, box);
-    if (auto r = runOn(narrow)) return use(narrow, *r);
-  }
-
-  // A smaller size, in the box or the room beside it; not below three quarters.
-  const int px = QFontInfo(narrow).pixelSize();
-  QFont smaller = narrow;
-  for (int size = px - 1; size >= std::max(6, (px * 3 + 3) / 4); --size) {
-    smaller.setPixelSize(size);
-    if (fitsBox(s.kind, w, smaller, text, box)) return use(smaller, box);
-    if (auto r = runOn(smaller)) return use(smaller, *r);
-  }
-  use(smaller, box);  // the smallest size; what still does not fit is cut
+  if (s.kind != ControlKind::OptionButton && s.kind != ControlKind::CheckBox) return;
+  QWidget* w = widgets_.at(name);
+  const bool wrap = placeRect(name).height() >= 2 * QFontMetrics(w->font()).height();
+  if (s.kind == ControlKind::OptionButton)
+    static_cast<OptionWidget*>(w)->setWrapping(wrap);
+  else
+    static_cast<CheckWidget*>(w)->setWrapping(wrap);
 }
 
 void FormView::applyFont(const std::string& name) {
@@ -601,12 +602,19 @@ void FormView::applyColors(const std::string& name) {
       back = QPalette::Button;
       break;
     default:
+      // Buttons paint on their own role; the frame's and the form's colour on Window.
+      back = w->backgroundRole();
       break;
   }
   // The colour a table names is shown whatever the state (a disabled red label stays red).
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     if (s.foreColor) pal.setColor(g, fore, toQColor(*s.foreColor));
-    if (s.backColor) pal.setColor(g, back, toQColor(*s.backColor));
+    if (s.backColor) {
+      pal.setColor(g, back, toQColor(*s.backColor));
+      if (back != QPalette::Window && s.kind != ControlKind::TextBox &&
+          s.kind != ControlKind::CommandButton)
+        pal.setColor(g, QPalette::Window, toQColor(*s.backColor));
+    }
   }
   w->setPalette(pal);
   const bool fill = s.backColor && !s.transparent && s.kind != ControlKind::TextBox &&
@@ -622,7 +630,7 @@ void FormView::placePictureChildren(const std::string& boxName) {
     const ControlSpec& s = form_.spec(name);
     if (s.container == boxName && s.userScalePlace && widgets_.count(name)) {
       applyPlace(name);
-      fitCaption(name);
+      applyWrap(name);
     }
   }
 }
@@ -642,10 +650,17 @@ void FormView::applyForm() {
 
 void FormView::controlChanged(const std::string& name, Property what) {
   if (!widgets_.count(name) || !widgets_.at(name)) return;
+  const bool wasApplying = applying_;
+  applying_ = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{applying_, wasApplying};
   switch (what) {
     case Property::Text:
       applyText(name);
-      fitCaption(name);
+      applyWrap(name);
       break;
     case Property::Checked:
       applyChecked(name);
@@ -658,11 +673,11 @@ void FormView::controlChanged(const std::string& name, Property what) {
       break;
     case Property::Place:
       applyPlace(name);
-      fitCaption(name);
+      applyWrap(name);
       break;
     case Property::Font:
       applyFont(name);
-      fitCaption(name);
+      applyWrap(name);
       break;
     case Property::ForeColor:
     case Property::BackColor:
@@ -673,9 +688,48 @@ void FormView::controlChanged(const std::string& name, Property what) {
 
 void FormView::formChanged() { applyForm(); }
 
+void FormView::focusChanged() { syncFocus(); }
+
+// Qt's focus follows the Form's.
+void FormView::syncFocus() {
+  if (!window_) return;
+  const std::string& name = form_.focused();
+  QWidget* target = window_;
+  if (!name.empty()) {
+    auto it = widgets_.find(name);
+    if (it == widgets_.end() || !it->second) return;
+    target = it->second;
+  }
+  if (window_->focusWidget() == target &&
+      (!window_->isActiveWindow() || QApplication::focusWidget() == target))
+    return;
+  const bool was = syncing_;
+  syncing_ = true;
+  target->setFocus(Qt::OtherFocusReason);
+  syncing_ = was;
+}
+
+void FormView::userTab(bool forward) {
+  if (!applying_ && !syncing_) guarded([&] { form_.userTab(forward); });
+  syncFocus();
+}
+
+void FormView::widgetFocused(const std::string& name, Qt::FocusReason reason) {
+  if (syncing_) return;
+  // The window coming up again gives the focus back where the Form has it.
+  if (applying_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    syncFocus();
+    return;
+  }
+  guarded([&] { form_.userFocus(name); });
+  if (form_.focused() != name) syncFocus();
+}
+
 void FormView::show() {
   if (!window_) build();
   applyForm();
+  // Shown with the focus nowhere: the first tab stop takes it, as the toolkit does.
+  if (form_.focused().empty()) form_.userTab(true);
   window_->show();
 }
 
@@ -689,6 +743,7 @@ void FormView::runModal() {
     return;
   }
   window_->setWindowModality(Qt::ApplicationModal);
+  if (form_.focused().empty()) form_.userTab(true);
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -726,22 +781,10 @@ void FormView::userToggled(const std::string& name, Input how) {
 }
 
 void FormView::userArrow(const std::string& name, bool forward) {
-  // The arrows move to the next option of the same container that the user can reach,
-  // round the end, and select it.
-  std::vector<std::string> group;
-  const std::string& container = form_.spec(name).container;
-  for (const std::string& n : form_.order()) {
-    const ControlSpec& s = form_.spec(n);
-    if (s.kind == ControlKind::OptionButton && s.container == container &&
-        (n == name || form_.usable(n)))
-      group.push_back(n);
-  }
-  if (group.size() < 2) return;
-  auto at = std::find(group.begin(), group.end(), name) - group.begin();
-  const auto count = static_cast<std::ptrdiff_t>(group.size());
-  const std::string& next = group[static_cast<std::size_t>((at + (forward ? 1 : count - 1)) % count)];
-  if (QWidget* w = widgets_.at(next)) w->setFocus(Qt::TabFocusReason);
-  userToggled(next, Input::Keyboard);
+  guarded([&] { form_.userArrow(name, forward); });
+  for (const std::string& n : form_.order())
+    if (form_.spec(n).kind == ControlKind::OptionButton && widgets_.count(n)) applyChecked(n);
+  syncFocus();
 }
 
 void FormView::userPressed(const std::string& name) {
@@ -749,15 +792,6 @@ void FormView::userPressed(const std::string& name) {
 }
 
 void FormView::userEnterKey() {
-  // Enter on a focused command button presses that button, as the toolkit does.
-  if (QWidget* focus = window_ ? window_->focusWidget() : nullptr) {
-    for (const auto& [name, w] : widgets_) {
-      if (w == focus && form_.spec(name).kind == ControlKind::CommandButton) {
-        userPressed(name);
-        return;
-      }
-    }
-  }
   guarded([&] { form_.userEnter(); });
 }
 

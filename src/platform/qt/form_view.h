@@ -44,13 +44,17 @@ class FormView : public FormObserver {
 
   static constexpr double kTwipsPerPixel = 15.0;
   static int toPixels(double twips);
+  // The font of a control: "MS Sans Serif" and "Arial" are one family (Liberation Sans,
+  // else DejaVu Sans, else the system's), each size the same pixel size everywhere.
   static QFont toQFont(const Font& font);
-  // The narrower family that an "MS Sans Serif" caption falls back to when it does not
-  // fit its box in the system sans; empty when none is installed.
-  static QString narrowFallbackFamily();
+  static QString captionFamily();
+  static int captionPixels(double points);
+  // Pixels per point against 96 dpi: the size at which every caption of every form fits.
+  static constexpr double kCaptionScale = 0.85;
 
   void controlChanged(const std::string& name, Property what) override;
   void formChanged() override;
+  void focusChanged() override;
 
   // Called by the widgets: what the user did.
   void userEdited(const std::string& name, const QString& text);
@@ -60,6 +64,10 @@ class FormView : public FormObserver {
   void userEnterKey();
   void userEscapeKey();
   void userCloseButton();
+  // Tab, Backtab and every move Qt would make through the focus chain.
+  void userTab(bool forward);
+  // A widget took the focus (a click, the window activated): "" is the window.
+  void widgetFocused(const std::string& name, Qt::FocusReason reason);
 
  private:
   struct PictureAttachment {
@@ -67,6 +75,7 @@ class FormView : public FormObserver {
     PictureWidgetFactory makeWidget;
   };
   class BoxWatch;
+  class FocusWatch;
 
   QWidget* createWidget(const ControlSpec& spec, QWidget* parent);
   QWidget* containerWidget(const std::string& container) const;
@@ -76,7 +85,7 @@ class FormView : public FormObserver {
   void applyEnabled(const std::string& name);
   void applyPlace(const std::string& name);
   QRect placeRect(const std::string& name) const;
-  void fitCaption(const std::string& name);
+  void applyWrap(const std::string& name);
   void applyFont(const std::string& name);
   void applyColors(const std::string& name);
   void placePictureChildren(const std::string& boxName);
@@ -84,6 +93,7 @@ class FormView : public FormObserver {
   void runModal();
   void hideWindow();
   void guarded(const std::function<void()>& call);
+  void syncFocus();
 
   Form& form_;
   QPointer<QWidget> parent_;
@@ -91,8 +101,11 @@ class FormView : public FormObserver {
   std::map<std::string, QPointer<QWidget>> widgets_;
   std::map<std::string, PictureAttachment> pictures_;
   std::vector<std::unique_ptr<BoxWatch>> watches_;
+  std::unique_ptr<FocusWatch> focusWatch_;
   QEventLoop* modalLoop_ = nullptr;
   bool built_ = false;
+  bool applying_ = false;  // mirroring a model change: Qt's own focus moves are not the user's
+  bool syncing_ = false;   // giving a widget the Form's focus
 };
 
 }  // namespace durazid::platform::qt
