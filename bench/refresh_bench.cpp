@@ -1,6 +1,6 @@
-// One full refresh: the branch development, the sheet layout and the preview's display
-// list, as "Osveži sliko" runs them, for the default branch and for a large one that
-// spreads over many sheets.
+// One full refresh: the development, the sheet layout and the preview's display list, as
+// "Osveži sliko" runs them, for the default branch, for a large one that spreads over
+// many sheets, and for the default truncated cone.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geometry/branch.h"
+#include "geometry/truncated_cone.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
 #include "model/refresh_cycle.h"
@@ -55,6 +56,8 @@ std::unique_ptr<platform::Form> previewForm() {
 
 struct Refresh {
   BranchInput input;
+  TruncatedConeInput cone;
+  bool isCone = false;
   PatternOutline shown, scratch;
   SheetLayout layout;
   LayoutExtent extent;
@@ -83,21 +86,38 @@ struct Refresh {
     flags.resetLayoutView = 1;
   }
 
+  // The settings' default truncated cone: o1 = 200, o2 = 300, l = 100, top cut 45°.
+  Refresh() : Refresh(0, 0, 0) {
+    isCone = true;
+    TruncatedConeParameters& p = cone.parameters;
+    p.truncatedConeCircumference1 = 200;
+    p.truncatedConeCircumference2 = 300;
+    p.truncatedConeDiameter1 = 200 / cone.pi;
+    p.truncatedConeDiameter2 = 300 / cone.pi;
+    p.truncatedConeLength = 100;
+    p.truncatedConeTopSlope = 45;
+    cone.tabInnerSetting = 10;
+  }
+
   bool run() {
     picture.clear();
     scratch = shown;
-    const BranchResult r = buildBranch(input, scratch);
-    benchmark::DoNotOptimize(r);
+    if (isCone) {
+      const TruncatedConeResult r = buildTruncatedCone(cone, scratch);
+      benchmark::DoNotOptimize(r);
+    } else {
+      const BranchResult r = buildBranch(input, scratch);
+      benchmark::DoNotOptimize(r);
+    }
     if (scratch.allFinite()) shown = scratch;
+    PreviewFacts facts{isCone ? PatternType::TruncatedCone : PatternType::Branch};
     PreviewContext ctx{shown,    layout,  extent,  dataBox, colors, flags,    settings,
-                       printer,  picture, *form,   cycle,   messages, PreviewFacts{PatternType::Branch}};
+                       printer,  picture, *form,   cycle,   messages, facts};
     return drawPreview(ctx) == PreviewResult::Drawn;
   }
 };
 
-void refresh(benchmark::State& state, double mainCircumference, double branchCircumference,
-             double length) {
-  Refresh r(mainCircumference, branchCircumference, length);
+void measure(benchmark::State& state, Refresh& r) {
   if (!r.run()) {
     state.SkipWithError("the drawing was refused");
     return;
@@ -107,11 +127,22 @@ void refresh(benchmark::State& state, double mainCircumference, double branchCir
   state.counters["items"] = static_cast<double>(r.picture.items().size());
 }
 
+void refresh(benchmark::State& state, double mainCircumference, double branchCircumference,
+             double length) {
+  Refresh r(mainCircumference, branchCircumference, length);
+  measure(state, r);
+}
+
 void BM_RefreshDefaultBranch(benchmark::State& state) { refresh(state, 300, 300, 150); }
 void BM_RefreshLargeBranch(benchmark::State& state) { refresh(state, 3000, 3000, 3000); }
+void BM_RefreshDefaultTruncatedCone(benchmark::State& state) {
+  Refresh r;
+  measure(state, r);
+}
 
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultTruncatedCone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid
