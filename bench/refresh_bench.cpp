@@ -10,6 +10,7 @@
 #include "geometry/branch.h"
 #include "geometry/elbow.h"
 #include "geometry/reducer.h"
+#include "geometry/truncated_cone.h"
 #include "output/sheet_layout.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
@@ -196,12 +197,33 @@ std::unique_ptr<Refresh> reducerRefresh() {
 
 void BM_RefreshDefaultReducer(benchmark::State& state) { runRefresh(state, *reducerRefresh()); }
 
+// The settings' default truncated cone: o1 = 200, o2 = 300, l = 100, top cut 45°.
+std::unique_ptr<Refresh> truncatedConeRefresh() {
+  auto input = std::make_shared<TruncatedConeInput>();
+  TruncatedConeParameters& p = input->parameters;
+  p.truncatedConeCircumference1 = 200;
+  p.truncatedConeCircumference2 = 300;
+  p.truncatedConeDiameter1 = 200 / input->pi;
+  p.truncatedConeDiameter2 = 300 / input->pi;
+  p.truncatedConeLength = 100;
+  p.truncatedConeTopSlope = 45;
+  input->tabInnerSetting = 10;
+  return std::make_unique<Refresh>(PatternType::TruncatedCone, [input](PatternOutline& o) {
+    benchmark::DoNotOptimize(buildTruncatedCone(*input, o));
+  });
+}
+
+void BM_RefreshDefaultTruncatedCone(benchmark::State& state) {
+  runRefresh(state, *truncatedConeRefresh());
+}
+
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultElbow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshElbow25Segments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorAppendSegments)->Arg(3)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultReducer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultTruncatedCone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid

@@ -17,7 +17,8 @@ constexpr double k = kTwipsPerMm;
 ConeSector coneSector(double o1, double o2, double l, double pi) {
   ConeSector c;
   c.delta = o2 - o1;
-  c.slant = std::sqrt((c.delta / 2 / pi) * (c.delta / 2 / pi) + l * l);
+  // hypot: the squares of tiny ends would underflow to a zero slant (and θ = Δ/0).
+  c.slant = std::hypot(c.delta / 2 / pi, l);
   c.angle = c.delta / c.slant;
   c.radius1 = o1 * c.slant / c.delta;
   c.radius2 = o2 * c.slant / c.delta;

@@ -10,7 +10,7 @@ constexpr std::array kGlue = {
     PatternGlue{PatternType::Branch, buildBranchPattern},
     PatternGlue{PatternType::Elbow, buildElbowPattern},
     PatternGlue{PatternType::Reducer, buildReducerPattern},
-    PatternGlue{PatternType::TruncatedCone, buildNothing},
+    PatternGlue{PatternType::TruncatedCone, buildTruncatedConePattern},
     PatternGlue{PatternType::BranchReducer, buildNothing},
     PatternGlue{PatternType::NotchedCone, buildNothing},
 };

@@ -36,6 +36,7 @@ BuildGlue glueOf(PatternType type);
 bool buildBranchPattern(BuildContext& ctx);
 bool buildElbowPattern(BuildContext& ctx);
 bool buildReducerPattern(BuildContext& ctx);
+bool buildTruncatedConePattern(BuildContext& ctx);
 // A type whose development this program does not have: no outline, and no other type's
 // derived values stay on show.
 bool buildNothing(BuildContext& ctx);

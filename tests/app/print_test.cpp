@@ -2,48 +2,15 @@
 // developed width measured on the rendered pages.
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <cstdint>
-#include <cstdio>
-#include <optional>
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/pdf_pages.h"
+#include "app/rendered_page.h"
 #include "output/sheet_layout.h"
 
 namespace durazid::test {
 namespace {
-
-// Columns dark on nearly every row of [fromRow, toRow]: vertical lines.
-std::vector<int> verticalLines(const Gray& g, int fromRow, int toRow) {
-  std::vector<int> columns;
-  for (int x = 0; x < g.width; ++x) {
-    int dark = 0;
-    for (int y = fromRow; y <= toRow; ++y) dark += g.dark(x, y);
-    if (dark >= 0.95 * (toRow - fromRow + 1)) columns.push_back(x);
-  }
-  return columns;
-}
-
-// The row with the most dark pixels: the pattern's bottom edge on these sheets.
-int fullestRow(const Gray& g) {
-  int best = 0, bestCount = -1;
-  for (int y = 0; y < g.height; ++y) {
-    int count = 0;
-    for (int x = 0; x < g.width; ++x) count += g.dark(x, y);
-    if (count > bestCount) best = y, bestCount = count;
-  }
-  return best;
-}
-
-bool darkRun(const Gray& g, int row, int fromX, int toX) {
-  for (int x = fromX; x <= toX; ++x)
-    if (!g.dark(x, row) && !(row > 0 && g.dark(x, row - 1)) && !(row + 1 < g.height && g.dark(x, row + 1)))
-      return false;
-  return true;
-}
 
 TEST_F(AppFixture, PrintWritesOnePagePerSheetAtFullScale) {
   ASSERT_TRUE(waitForDrawing());

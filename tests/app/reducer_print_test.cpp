@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app_fixture.h"
-#include "app/pdf_pages.h"
+#include "app/rendered_page.h"
 #include "output/sheet_layout.h"
 
 namespace durazid::test {

@@ -1,5 +1,6 @@
 #pragma once
-// The pages of a printed PDF, rendered by poppler at 600 dpi in gray.
+// Printed pages rendered back by poppler (pdftoppm, pdfinfo) and measured: gray pixels at
+// 600 dpi, lines found by their dark pixels.
 
 #include <QProcess>
 #include <QString>
@@ -55,6 +56,35 @@ inline Gray renderBand(const std::filesystem::path& pdf, int page, int top, int 
                             QString::fromStdString(pdf.string()), QString::fromStdString(prefix.string())}))
     return {};
   return readPgm(prefix.string() + ".pgm");
+}
+
+// Columns dark on nearly every row of [fromRow, toRow]: vertical lines.
+inline std::vector<int> verticalLines(const Gray& g, int fromRow, int toRow) {
+  std::vector<int> columns;
+  for (int x = 0; x < g.width; ++x) {
+    int dark = 0;
+    for (int y = fromRow; y <= toRow; ++y) dark += g.dark(x, y);
+    if (dark >= 0.95 * (toRow - fromRow + 1)) columns.push_back(x);
+  }
+  return columns;
+}
+
+// The row with the most dark pixels: the pattern's bottom edge on these sheets.
+inline int fullestRow(const Gray& g) {
+  int best = 0, bestCount = -1;
+  for (int y = 0; y < g.height; ++y) {
+    int count = 0;
+    for (int x = 0; x < g.width; ++x) count += g.dark(x, y);
+    if (count > bestCount) best = y, bestCount = count;
+  }
+  return best;
+}
+
+inline bool darkRun(const Gray& g, int row, int fromX, int toX) {
+  for (int x = fromX; x <= toX; ++x)
+    if (!g.dark(x, row) && !(row > 0 && g.dark(x, row - 1)) && !(row + 1 < g.height && g.dark(x, row + 1)))
+      return false;
+  return true;
 }
 
 }  // namespace durazid::test

@@ -1,0 +1,70 @@
+// The truncated cone: the steps of truncated_cone.h, in order.
+#include <cmath>
+
+#include "geometry/truncated_cone.h"
+#include "model/numbers.h"
+#include "shell/pattern_glue.h"
+
+namespace durazid {
+
+namespace {
+
+bool allFinite(const TruncatedConeResult& r) {
+  const TruncatedConeParameters& p = r.parameters;
+  const DevelopmentScratch& d = r.scratch;
+  for (double v :
+       {p.truncatedConeCircumference1, p.truncatedConeCircumference2, p.truncatedConeDiameter1,
+        p.truncatedConeDiameter2, p.truncatedConeLength, p.truncatedConeTopSlope,
+        p.truncatedConeBottomSlope, p.truncatedConeTopCutRotation, p.truncatedConeStretch,
+        p.truncatedConeStretchDiameter, p.truncatedConeHoleShiftX,
+        double(p.truncatedConeHoleShiftY), d.offsetPointX, d.offsetPointY, r.heights.seam,
+        r.heights.turnedSeam, r.heights.middle, r.heights.turnedMiddle, r.axes.across,
+        r.axes.along, r.rotationWrite.value})
+    if (!std::isfinite(v)) return false;
+  for (const BoxWrite& w : r.writeBacks)
+    if (!std::isfinite(w.value)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool buildTruncatedConePattern(BuildContext& ctx) {
+  MainState& state = ctx.state;
+  platform::Form& form = ctx.form;
+  TruncatedConeInput in;
+  in.parameters = state.truncatedCone;
+  in.options.hole = form.checked("Check2");
+  in.options.turned = form.checked("zasuk");
+  in.options.tabs = form.checked("Check3");
+  in.tabs = state.tabWidths;
+  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
+  in.pi = state.pi;
+  in.scratch = state.scratch;
+  ctx.scratchOutline = state.outline;
+  const TruncatedConeResult r = buildTruncatedCone(in, ctx.scratchOutline);
+  // A failed development leaves the inputs as they were: nothing non-finite may reach a
+  // box or a stored value.
+  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+
+  state.truncatedCone = r.parameters;
+  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
+  form.setText(r.rotationWrite.box, format0(r.rotationWrite.value));
+  form.setVisible("Frame44", r.holePanel);
+  form.setVisible("koment", !r.holePanel);
+  for (const char* name : kTruncatedConeStretchControls) form.setEnabled(name, !r.holePanel);
+  ctx.events.processPending();
+  if (r.holePanel) {
+    form.setText("p41", truncatedConeHoleAcrossText(r.axes));
+    form.setText("p42", truncatedConeHoleAlongText(r.axes));
+  } else {
+    form.setText("Label74", truncatedConeHeightCaption());
+    form.setText("ll1", truncatedConeEndHeightsText(r.heights));
+    form.setText("ll2", truncatedConeMiddleHeightsText(r.heights));
+  }
+  state.scratch = r.scratch;
+  state.outline = ctx.scratchOutline;
+  ctx.panels.showTruncatedConeComment();
+  return true;
+}
+
+}  // namespace durazid
