@@ -1,6 +1,6 @@
-// One full refresh: the branch development, the sheet layout and the preview's display
-// list, as "Osveži sliko" runs them, for the default branch and for a large one that
-// spreads over many sheets.
+// One full refresh: a development, the sheet layout and the preview's display list, as
+// "Osveži sliko" runs them, for the default branch, for a large one that spreads over
+// many sheets and for the default notched cone.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geometry/branch.h"
+#include "geometry/notched_cone.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
 #include "model/refresh_cycle.h"
@@ -54,7 +55,9 @@ std::unique_ptr<platform::Form> previewForm() {
 }
 
 struct Refresh {
+  PatternType type = PatternType::Branch;
   BranchInput input;
+  NotchedConeInput cone;
   PatternOutline shown, scratch;
   SheetLayout layout;
   LayoutExtent extent;
@@ -83,21 +86,36 @@ struct Refresh {
     flags.resetLayoutView = 1;
   }
 
+  // The notched cone of the settings' defaults: o1 = 200, o2 = 300, l = 100, a = 30, b = −30.
+  void useNotchedCone() {
+    type = PatternType::NotchedCone;
+    NotchedConeParameters& p = cone.parameters;
+    p.notchedConeCircumference1 = 200;
+    p.notchedConeCircumference2 = 300;
+    p.notchedConeLength = 100;
+    p.notchedConeSlopeA = 30;
+    p.notchedConeSlopeB = -30;
+    cone.tabInnerSetting = 10;
+  }
+
   bool run() {
     picture.clear();
     scratch = shown;
-    const BranchResult r = buildBranch(input, scratch);
-    benchmark::DoNotOptimize(r);
+    if (type == PatternType::NotchedCone) {
+      const NotchedConeResult r = buildNotchedCone(cone, scratch);
+      benchmark::DoNotOptimize(r);
+    } else {
+      const BranchResult r = buildBranch(input, scratch);
+      benchmark::DoNotOptimize(r);
+    }
     if (scratch.allFinite()) shown = scratch;
     PreviewContext ctx{shown,    layout,  extent,  dataBox, colors, flags,    settings,
-                       printer,  picture, *form,   cycle,   messages, PreviewFacts{PatternType::Branch}};
+                       printer,  picture, *form,   cycle,   messages, PreviewFacts{type}};
     return drawPreview(ctx) == PreviewResult::Drawn;
   }
 };
 
-void refresh(benchmark::State& state, double mainCircumference, double branchCircumference,
-             double length) {
-  Refresh r(mainCircumference, branchCircumference, length);
+void measure(benchmark::State& state, Refresh& r) {
   if (!r.run()) {
     state.SkipWithError("the drawing was refused");
     return;
@@ -107,11 +125,23 @@ void refresh(benchmark::State& state, double mainCircumference, double branchCir
   state.counters["items"] = static_cast<double>(r.picture.items().size());
 }
 
+void refresh(benchmark::State& state, double mainCircumference, double branchCircumference,
+             double length) {
+  Refresh r(mainCircumference, branchCircumference, length);
+  measure(state, r);
+}
+
 void BM_RefreshDefaultBranch(benchmark::State& state) { refresh(state, 300, 300, 150); }
 void BM_RefreshLargeBranch(benchmark::State& state) { refresh(state, 3000, 3000, 3000); }
+void BM_RefreshDefaultNotchedCone(benchmark::State& state) {
+  Refresh r(300, 300, 150);
+  r.useNotchedCone();
+  measure(state, r);
+}
 
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultNotchedCone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid

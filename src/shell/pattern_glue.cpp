@@ -12,7 +12,7 @@ constexpr std::array kGlue = {
     PatternGlue{PatternType::Reducer, buildNothing},
     PatternGlue{PatternType::TruncatedCone, buildNothing},
     PatternGlue{PatternType::BranchReducer, buildNothing},
-    PatternGlue{PatternType::NotchedCone, buildNothing},
+    PatternGlue{PatternType::NotchedCone, buildNotchedConePattern},
 };
 
 }  // namespace
