@@ -634,36 +634,53 @@ TEST(NotchedConeHole, OpeningIsAsLongAsTheDevelopedTopEdge) {
 }
 
 TEST(NotchedConeHole, ChordAlongTheBottomDiscIsSpreadEvenly) {
-  // Plane a at −80° leaves the cone through the bottom on the far side.
-  for (bool turned : {false, true}) {
-    SCOPED_TRACE(turned);
-    NotchedConeInput in = coneInput(200, 300, 100, 0, -80, -30);
-    in.options.hole = true;
-    in.options.turned = turned;
-    PatternOutline out;
-    buildNotchedCone(in, out);
-    ASSERT_TRUE(out.allFinite());
-    const double r1 = 100 / kPi;
-    const double across = -100 / std::tan(-80 * kPi / 180);  // where plane a meets z = 0
-    const double half = std::sqrt(r1 * r1 - across * across);
-    const double chordV = across / std::cos(80 * kPi / 180);
-    EXPECT_NEAR(chordV, 101.54, 0.005);
-    EXPECT_NEAR(half, 26.5, 0.05);
-    const double ridgeY = out.lineMark1Y[0];
-    const double sign = turned ? -1 : 1;
-    std::vector<int> chord;
-    for (int i = 0; i <= 360; ++i)
-      if (std::fabs((out.topEdgeY[i] - ridgeY) / kT - sign * chordV) < 1e-9) chord.push_back(i);
-    ASSERT_GT(chord.size(), 50u);
-    for (std::size_t j = 1; j < chord.size(); ++j) ASSERT_EQ(chord[j], chord[j - 1] + 1);
-    const double u0 = out.topEdgeX[0];
-    EXPECT_NEAR((out.topEdgeX[chord.front()] - u0) / kT, -half, 1e-9);
-    EXPECT_NEAR((out.topEdgeX[chord.back()] - u0) / kT, half, 1e-9);
-    const double step = (out.topEdgeX[chord.back()] - out.topEdgeX[chord.front()]) /
-                        (chord.size() - 1);
-    EXPECT_GT(step, 0);
-    for (std::size_t j = 1; j < chord.size(); ++j)
-      EXPECT_NEAR(out.topEdgeX[chord[j]] - out.topEdgeX[chord[j - 1]], step, 1e-9) << j;
+  struct Case {
+    double a, b;
+    double steep;   // the plane that leaves the cone through the bottom, degrees
+    double toward;  // +1: on plane a's side (far from the seam), −1: across the seam
+  };
+  // Plane a at −80° dips under the bottom opposite the seam; plane b at +80° at the seam,
+  // where the chord's points run on across point 0.
+  const Case cases[] = {{-80, -30, -80, 1}, {30, 80, 80, -1}};
+  for (const Case& c : cases) {
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "a " << c.a << " b " << c.b << " turned " << turned);
+      NotchedConeInput in = coneInput(200, 300, 100, 0, c.a, c.b);
+      in.options.hole = true;
+      in.options.turned = turned;
+      PatternOutline out;
+      buildNotchedCone(in, out);
+      ASSERT_TRUE(out.allFinite());
+      const double r1 = 100 / kPi, t = std::tan(c.steep * kPi / 180);
+      const double across = -100 / t;  // where the plane meets z = 0 (e = 0: h_p = l)
+      const double half = std::sqrt(r1 * r1 - across * across);
+      const double chordV = across / std::cos(c.steep * kPi / 180);
+      EXPECT_NEAR(chordV, c.toward * 101.54, 0.005);
+      EXPECT_NEAR(half, 26.5, 0.05);
+      const double ridgeY = out.lineMark1Y[0];
+      const double axisX = (out.topEdgeX[90] + out.topEdgeX[270]) / 2;  // u = 0
+      const double sign = turned ? -1 : 1;
+      std::vector<bool> on(360);
+      int count = 0;
+      for (int i = 0; i < 360; ++i) {
+        on[i] = std::fabs((out.topEdgeY[i] - ridgeY) / kT - sign * chordV) < 1e-9;
+        count += on[i];
+      }
+      ASSERT_GT(count, 50);
+      // One run in the outline's order, from the end nearer the point before it.
+      int first = 0;
+      while (!(on[first] && !on[(first + 359) % 360])) ++first;
+      for (int j = 0; j < 360; ++j) ASSERT_EQ(on[(first + j) % 360], j < count) << j;
+      const int last = (first + count - 1) % 360;
+      EXPECT_NEAR((out.topEdgeX[first] - axisX) / kT, -c.toward * half, 1e-9);
+      EXPECT_NEAR((out.topEdgeX[last] - axisX) / kT, c.toward * half, 1e-9);
+      const double step = (out.topEdgeX[last] - out.topEdgeX[first]) / (count - 1);
+      EXPECT_GT(step * c.toward, 0);
+      for (int j = 1; j < count; ++j)
+        EXPECT_NEAR(out.topEdgeX[(first + j) % 360] - out.topEdgeX[(first + j - 1) % 360], step,
+                    1e-9) << j;
+      EXPECT_EQ(out.topEdgeX[360], out.topEdgeX[0]);
+    }
   }
 }
 
@@ -671,7 +688,8 @@ TEST(NotchedConeHole, InnerTabStaysInsideTheOpening) {
   struct Case {
     double o1, o2, e, a, b;
   };
-  const Case cases[] = {{200, 300, 0, 30, -30}, {200, 300, 0, -80, -30}, {300, 200, 10, 20, -20},
+  const Case cases[] = {{200, 300, 0, 30, -30},    {200, 300, 0, -80, -30},
+                        {200, 300, 0, 30, 80},     {300, 200, 10, 20, -20},
                         {600, 1500, -100, 10, 60}, {200, 300, 0, 0, 0}};
   for (const Case& c : cases) {
     for (bool turned : {false, true}) {
@@ -836,10 +854,11 @@ TEST(NotchedConeBuild, AnyInputGivesAFiniteOutline) {
       ASSERT_LE(std::fabs(q.notchedConeSlopeA), 89.99);
       ASSERT_LE(std::fabs(q.notchedConeSlopeB), 89.99);
       if (!mode.hole) {
-        // The cut never falls below the bottom edge: along every generator the top edge
-        // lies at least as far from the bottom arc's side as the bottom edge.
-        for (int k = 20; k <= 380; k += 30)
-          ASSERT_GE(out.topTabEdgeY[k] + 1e-6 * std::fabs(out.topTabEdgeY[k]), 0) << run;
+        // Points 20 and 380 are the one seam generator: the same height at both seams.
+        const double right = std::hypot(out.topEdgeX[380] - out.bottomEdgeX[380],
+                                        out.topEdgeY[380] - out.bottomEdgeY[380]) / kT;
+        ASSERT_NEAR(right, r.pattern.seamHeight, 1e-6 * std::max(1.0, std::fabs(r.pattern.radius1)))
+            << run;
       }
     }
   }
