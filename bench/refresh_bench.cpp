@@ -9,6 +9,7 @@
 
 #include "geometry/branch.h"
 #include "geometry/elbow.h"
+#include "geometry/notched_cone.h"
 #include "geometry/reducer.h"
 #include "geometry/truncated_cone.h"
 #include "output/sheet_layout.h"
@@ -217,6 +218,25 @@ void BM_RefreshDefaultTruncatedCone(benchmark::State& state) {
   runRefresh(state, *truncatedConeRefresh());
 }
 
+// The notched cone of the settings' defaults: o1 = 200, o2 = 300, l = 100, a = 30, b = −30.
+std::unique_ptr<Refresh> notchedConeRefresh() {
+  auto input = std::make_shared<NotchedConeInput>();
+  NotchedConeParameters& p = input->parameters;
+  p.notchedConeCircumference1 = 200;
+  p.notchedConeCircumference2 = 300;
+  p.notchedConeLength = 100;
+  p.notchedConeSlopeA = 30;
+  p.notchedConeSlopeB = -30;
+  input->tabInnerSetting = 10;
+  return std::make_unique<Refresh>(PatternType::NotchedCone, [input](PatternOutline& o) {
+    benchmark::DoNotOptimize(buildNotchedCone(*input, o));
+  });
+}
+
+void BM_RefreshDefaultNotchedCone(benchmark::State& state) {
+  runRefresh(state, *notchedConeRefresh());
+}
+
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultElbow)->Unit(benchmark::kMicrosecond);
@@ -224,6 +244,7 @@ BENCHMARK(BM_RefreshElbow25Segments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorAppendSegments)->Arg(3)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultReducer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultTruncatedCone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshDefaultNotchedCone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid

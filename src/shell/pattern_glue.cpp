@@ -12,7 +12,7 @@ constexpr std::array kGlue = {
     PatternGlue{PatternType::Reducer, buildReducerPattern},
     PatternGlue{PatternType::TruncatedCone, buildTruncatedConePattern},
     PatternGlue{PatternType::BranchReducer, buildNothing},
-    PatternGlue{PatternType::NotchedCone, buildNothing},
+    PatternGlue{PatternType::NotchedCone, buildNotchedConePattern},
 };
 
 }  // namespace

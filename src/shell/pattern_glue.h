@@ -37,6 +37,7 @@ bool buildBranchPattern(BuildContext& ctx);
 bool buildElbowPattern(BuildContext& ctx);
 bool buildReducerPattern(BuildContext& ctx);
 bool buildTruncatedConePattern(BuildContext& ctx);
+bool buildNotchedConePattern(BuildContext& ctx);
 // A type whose development this program does not have: no outline, and no other type's
 // derived values stay on show.
 bool buildNothing(BuildContext& ctx);

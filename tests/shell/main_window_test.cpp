@@ -921,7 +921,11 @@ TEST_F(MainWindowTest, TypeClickedDuringARefreshIsDevelopedByIt) {
   EXPECT_EQ(window->patternTypeKey(), "zarezanStozec");
   EXPECT_TRUE(form().visible("Frame6"));
   EXPECT_EQ(st().flags.parametersStale, 0);
-  EXPECT_TRUE(allZero(st().outline));
+  // The notched cone's pattern and captions, not the branch's.
+  EXPECT_EQ(form().text("ll1"), "l1= 132,0  :  101,3 mm");
+  const PatternOutline& o = st().outline;
+  EXPECT_NEAR(std::hypot(o.topEdgeX[20] - o.bottomEdgeX[20], o.topEdgeY[20] - o.bottomEdgeY[20]) /
+                  kTwipsPerMm, 132.0, 0.05);
   EXPECT_FALSE(window->busy());
   EXPECT_TRUE(form().enabled("osvezi"));
 }

@@ -1,0 +1,240 @@
+#include "geometry/notched_cone.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "geometry/cone_toolkit.h"
+
+namespace durazid {
+
+namespace {
+
+// Comparisons written so that a NaN ends at the lower bound.
+void clampTo(double& v, double lo, double hi) {
+  if (!(v >= lo)) v = lo;
+  if (v > hi) v = hi;
+}
+
+}  // namespace
+
+double notchedConeCutFromApex(double kp, double c, double cosPhi, double tanP) {
+  if (kp == 0) return 0;
+  const double t = kp / (1 + c * cosPhi * tanP);
+  return std::isfinite(t) ? t : 0;
+}
+
+double clampNotchedConeParameters(NotchedConeParameters& p, double pi) {
+  double& o2 = p.notchedConeCircumference2;
+  if (o2 > 1000 * pi) o2 = 1000 * pi;
+  if (!(o2 > 0)) o2 = 0.01;
+  p.notchedConeDiameter2 = o2 / pi;
+  const double shownO2 = o2;
+
+  double& o1 = p.notchedConeCircumference1;
+  if (o1 > 1000 * pi) o1 = 1000 * pi;
+  if (!(o1 >= 0)) o1 = 0.001;  // 0 stays: a cone to a point at the bottom
+  p.notchedConeDiameter1 = o1 / pi;
+
+  // Equal ends would have no apex; the boxes keep the value typed.
+  if (o2 - o1 == 0) {
+    o2 += 0.01;
+    p.notchedConeDiameter2 = o2 / pi;
+  }
+
+  double& l = p.notchedConeLength;
+  if (!(l > 1)) l = 1;
+  if (l > 5000) l = 5000;
+
+  double& e = p.notchedConeRidgeOffset;
+  const double half = p.notchedConeDiameter2 / 2 - 0.01;
+  if (e > half) e = half;
+  if (!(e >= -half)) e = -half;
+
+  // Neither arc of the development may get a negative length.
+  double& st = p.notchedConeStretch;
+  clampTo(st, -100, 100);
+  const double shorter = o1 < o2 ? o1 : o2;
+  if (st < -shorter) st = -shorter;
+  p.notchedConeStretchDiameter = st / pi;
+
+  clampTo(p.notchedConeHoleShiftX, 0, 100);
+  float& y = p.notchedConeHoleShiftY;
+  if (!(y >= 0)) y = 0;
+  if (y > 100) y = 100;
+  return shownO2;
+}
+
+void limitNotchedConeSlopes(NotchedConeParameters& p, double pi) {
+  double& a = p.notchedConeSlopeA;
+  double& b = p.notchedConeSlopeB;
+  clampTo(a, -89.99, 89.99);
+  clampTo(b, -89.99, 89.99);
+
+  const double o1 = p.notchedConeCircumference1;
+  const double o2 = p.notchedConeCircumference2;
+  const double l = p.notchedConeLength;
+  const double e = p.notchedConeRidgeOffset;
+  const double hApex = o2 * l / (o2 - o1);
+  const double beta = std::fabs(std::atan(2 * pi * l / (o1 - o2))) * 180 / pi;
+  // So flat a cone leaves no room for a cut that tilts against its generators.
+  if (beta <= 2) {
+    a = 0;
+    b = 0;
+    return;
+  }
+  const double apex = e != 0 ? std::atan(hApex / e) * 180 / pi : 0;
+  if (o2 > o1) {
+    if (a < 0) {
+      const double lo = e < 0 ? apex : -89.99;
+      if (a < lo) a = lo;
+    } else if (a > beta - 2) {
+      a = beta - 2;
+    }
+    if (b > 0) {
+      const double hi = e > 0 ? apex : 89.99;
+      if (b > hi) b = hi;
+    } else if (b < -beta + 2) {
+      b = -beta + 2;
+    }
+  } else {
+    if (a > 0) {
+      const double hi = e < 0 ? apex : 89.99;
+      if (a > hi) a = hi;
+    } else if (a < -beta + 2) {
+      a = -beta + 2;
+    }
+    if (b < 0) {
+      const double lo = e > 0 ? apex : -89.99;
+      if (b < lo) b = lo;
+    } else if (b > beta - 2) {
+      b = beta - 2;
+    }
+  }
+}
+
+NotchedConeResult buildNotchedCone(const NotchedConeInput& in, PatternOutline& outline) {
+  NotchedConeResult r;
+  r.parameters = in.parameters;
+  r.scratch = in.scratch;
+  NotchedConeParameters& p = r.parameters;
+  const double pi = in.pi;
+
+  const double shownO2 = clampNotchedConeParameters(p, pi);
+  limitNotchedConeSlopes(p, pi);
+
+  r.writeBacks = {{{"oo6", shownO2},
+                   {"dd6", shownO2 / pi},
+                   {"o6", p.notchedConeCircumference1},
+                   {"d6", p.notchedConeDiameter1},
+                   {"l6", p.notchedConeLength},
+                   {"zamik6", p.notchedConeRidgeOffset},
+                   {"raztegx6", p.notchedConeStretch},
+                   {"dx6", p.notchedConeStretchDiameter},
+                   {"gama6a", p.notchedConeSlopeA},
+                   {"gama6b", p.notchedConeSlopeB},
+                   {"levi66", p.notchedConeHoleShiftX},
+                   {"spodnji66", p.notchedConeHoleShiftY}}};
+
+  r.holePanel = in.options.hole;
+  if (in.options.hole)
+    r.opening = developNotchedConeHole(p, in.options, in.tabInnerSetting, pi, r.scratch, outline);
+  else
+    r.pattern = developNotchedCone(p, in.options.turned, in.tabs, pi, r.scratch, outline);
+  return r;
+}
+
+NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turned,
+                                      const TabWidths& tabs, double pi,
+                                      DevelopmentScratch& scratch, PatternOutline& out) {
+  double a = p.notchedConeSlopeA * pi / 180;
+  double b = p.notchedConeSlopeB * pi / 180;
+  double e = p.notchedConeRidgeOffset;
+  if (turned) {
+    const double oldA = a;
+    a = -b;
+    b = -oldA;
+    e = -e;
+  }
+  const double o1 = p.notchedConeCircumference1;
+  const double o2 = p.notchedConeCircumference2;
+  const double l = p.notchedConeLength;
+  const ConeSector sector = coneSector(o1, o2, l, pi);
+  const double delta = sector.delta;
+  const double theta = sector.angle;
+  const double sigma = stretchRadius(p.notchedConeStretch, sector);
+  const double tabTop = tabs.tabWidthTop;
+  const double tabBottom = tabs.tabWidthBottom;
+
+  NotchedConePattern result;
+  result.slant = sector.slant;
+  result.angle = theta;
+  double R1 = sector.radius1 + sigma;
+  nudgeOffApex(R1, -tabBottom);
+  result.radius1 = R1;
+
+  // k_p = k_bottom + h_p: the plane's axis point, without the cancellation of
+  // d_p·h_p / (d_p − d1) when the plane meets the axis near the bottom.
+  const double kBottom = l * o1 / delta;
+  const double c = delta / (2 * pi * l);
+  const double tanA = std::tan(a), tanB = std::tan(b);
+  const double kA = kBottom + (l - e * tanA);
+  const double kB = kBottom + (l - e * tanB);
+  const double r2 = o2 / (2 * pi);
+
+  double bestLeft = 0, bestRight = 0, R20 = R1;
+  for (int k = 20; k <= 380; ++k) {
+    const double phi = (k - 20) * pi / 180;
+    const double psi = (k - 200) * theta / 360;
+    const double cosPhi = std::cos(phi);
+    const double x = -r2 * cosPhi;
+    const bool planeA = x >= e;
+    const double t = notchedConeCutFromApex(planeA ? kA : kB, c, cosPhi, planeA ? tanA : tanB);
+    const double L = std::hypot(t, c * t);  // apex to the cut point along the generator
+    double R = clampAtApex(delta > 0 ? L + sigma : -L + sigma, delta);
+    if (R < R1) R = R1;  // the cut never falls below the bottom edge
+    if (k == 20) R20 = R;
+    out.topEdgeX[k] = R * std::sin(psi);
+    out.topEdgeY[k] = R * std::cos(psi);
+
+    const double d = std::fabs(x - e);
+    if (k <= 200 && (k == 20 || d < bestLeft)) {
+      bestLeft = d;
+      result.notchLeft = k;
+    }
+    if (k >= 200 && (k == 200 || d < bestRight)) {
+      bestRight = d;
+      result.notchRight = k;
+    }
+  }
+  nudgeOffApex(R20, tabTop);
+
+  offsetCurveInterior(scratch, out.topEdgeX, out.topEdgeY, out.topTabEdgeX, out.topTabEdgeY, 0,
+                      tabTop);
+  fillSeamStrips(out.topEdgeX, out.topEdgeY, R20, theta, tabs, pi);
+  fillSeamStrips(out.topTabEdgeX, out.topTabEdgeY, tabRadius(R20, tabTop, delta), theta, tabs,
+                 pi);
+
+  // A bottom edge shrunk onto the apex keeps a radius of its own for the tab strips.
+  const double bottomRadius = delta > 0 && R1 < 0.01 ? 0.01 : R1;
+  fillArc(out.bottomEdgeX, out.bottomEdgeY, 0, 400, bottomRadius, theta, tabs, pi);
+  fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400,
+          tabRadius(bottomRadius, -tabBottom, delta), theta, tabs, pi);
+
+  result.seamHeight =
+      std::hypot(out.topEdgeX[20] - out.bottomEdgeX[20], out.topEdgeY[20] - out.bottomEdgeY[20]);
+  result.middleHeight = std::hypot(out.topEdgeX[200] - out.bottomEdgeX[200],
+                                   out.topEdgeY[200] - out.bottomEdgeY[200]);
+
+  placePattern(out);
+  fillPatternLines(out);
+  // The generators through the ridge's ends, from edge to edge.
+  fillLine(out.lineMark1X, out.lineMark1Y, out.bottomEdgeX[result.notchLeft],
+           out.bottomEdgeY[result.notchLeft], out.topEdgeX[result.notchLeft],
+           out.topEdgeY[result.notchLeft]);
+  fillLine(out.lineMark2X, out.lineMark2Y, out.bottomEdgeX[result.notchRight],
+           out.bottomEdgeY[result.notchRight], out.topEdgeX[result.notchRight],
+           out.topEdgeY[result.notchRight]);
+  return result;
+}
+
+}  // namespace durazid

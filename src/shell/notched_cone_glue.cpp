@@ -1,0 +1,70 @@
+// The notched cone: the steps of notched_cone.h, in order.
+#include <cmath>
+
+#include "geometry/notched_cone.h"
+#include "model/numbers.h"
+#include "shell/pattern_glue.h"
+
+namespace durazid {
+
+namespace {
+
+bool allFinite(const NotchedConeResult& r) {
+  const NotchedConeParameters& p = r.parameters;
+  const DevelopmentScratch& d = r.scratch;
+  for (double v :
+       {p.notchedConeCircumference1, p.notchedConeCircumference2, p.notchedConeDiameter1,
+        p.notchedConeDiameter2, p.notchedConeLength, p.notchedConeRidgeOffset,
+        p.notchedConeSlopeA, p.notchedConeSlopeB, p.notchedConeStretch,
+        p.notchedConeStretchDiameter, p.notchedConeHoleShiftX, double(p.notchedConeHoleShiftY),
+        d.offsetPointX, d.offsetPointY, d.cutRise, double(d.workAngle), d.elbowDevelopmentHeight,
+        r.pattern.seamHeight, r.pattern.middleHeight, r.pattern.slant, r.opening.vertical,
+        r.opening.horizontal, r.opening.ridge})
+    if (!std::isfinite(v)) return false;
+  for (const BoxWrite& w : r.writeBacks)
+    if (!std::isfinite(w.value)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool buildNotchedConePattern(BuildContext& ctx) {
+  MainState& state = ctx.state;
+  platform::Form& form = ctx.form;
+  NotchedConeInput in;
+  in.parameters = state.notchedCone;
+  in.options.turned = form.checked("zasuk");
+  in.options.hole = form.checked("Check2");
+  in.options.tabs = form.checked("Check3");
+  in.tabs = state.tabWidths;
+  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
+  in.pi = state.pi;
+  in.scratch = state.scratch;
+  ctx.scratchOutline = state.outline;
+  const NotchedConeResult r = buildNotchedCone(in, ctx.scratchOutline);
+  // A failed development leaves the inputs as they were: nothing non-finite may reach a
+  // box or a stored value.
+  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+
+  state.notchedCone = r.parameters;
+  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
+  form.setVisible("Frame66", r.holePanel);
+  form.setVisible("koment", !r.holePanel);
+  for (const char* name : kNotchedConeStretchControls) form.setEnabled(name, !r.holePanel);
+  ctx.events.processPending();
+  if (r.holePanel) {
+    form.setText("p61", notchedConeHoleVerticalText(r.opening));
+    form.setText("p62", notchedConeHoleHorizontalText(r.opening));
+    form.setText("p63", notchedConeHoleRidgeText(r.opening));
+  } else {
+    form.setText("Label74", notchedConeHeightCaption());
+    form.setText("ll1", notchedConeSeamHeightText(r.pattern));
+    form.setText("ll2", notchedConeMiddleHeightText(r.pattern));
+  }
+  state.scratch = r.scratch;
+  state.outline = ctx.scratchOutline;
+  ctx.panels.showNotchedConeComment();
+  return true;
+}
+
+}  // namespace durazid

@@ -1,0 +1,865 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "cone_test_support.h"
+#include "geometry/notched_cone.h"
+#include "model/numbers.h"
+
+using namespace durazid;
+using namespace durazid::conetest;
+
+namespace {
+
+NotchedConeInput coneInput(double o1, double o2, double l, double e, double a, double b) {
+  NotchedConeInput in;
+  NotchedConeParameters& p = in.parameters;
+  p.notchedConeCircumference1 = o1;
+  p.notchedConeCircumference2 = o2;
+  p.notchedConeDiameter1 = o1 / kPi;
+  p.notchedConeDiameter2 = o2 / kPi;
+  p.notchedConeLength = l;
+  p.notchedConeRidgeOffset = e;
+  p.notchedConeSlopeA = a;
+  p.notchedConeSlopeB = b;
+  return in;
+}
+
+NotchedConeInput defaults() { return coneInput(200, 300, 100, 0, 30, -30); }
+
+class DecimalComma : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = decimalMark();
+    setDecimalMark(',');
+  }
+  void TearDown() override { setDecimalMark(old_); }
+  char old_ = '.';
+};
+
+// The solid, independently of the development: z up from the bottom circle, radius
+// linear in z; plane p through the ridge line (z = l, x = e).
+struct Solid {
+  double o1, o2, l, e, a, b;  // slopes in degrees
+  double r1() const { return o1 / 2 / kPi; }
+  double r2() const { return o2 / 2 / kPi; }
+  double radiusAt(double z) const { return r1() + (r2() - r1()) * z / l; }
+  double slant() const { return std::hypot(r2() - r1(), l); }
+  // The plane of the generator at φ (radians), chosen on the top circle.
+  double slopeAt(double phi) const {
+    return (-r2() * std::cos(phi) >= e ? a : b) * kPi / 180;
+  }
+  double planeZ(double x, double phi) const { return l + (x - e) * std::tan(slopeAt(phi)); }
+  // Height of the cut on generator φ, from the bottom; 0 where the plane is below it.
+  double cutZ(double phi) const {
+    const double t = std::tan(slopeAt(phi));
+    const double k = (r2() - r1()) / l;
+    const double z = (l - (r1() * std::cos(phi) + e) * t) / (1 + k * std::cos(phi) * t);
+    return std::max(z, 0.0);
+  }
+  // Length of the cut curve in 3-D, finely sampled.
+  double cutLength() const {
+    const int n = 360000;
+    double len = 0, px = 0, py = 0, pz = 0;
+    for (int i = 0; i <= n; ++i) {
+      const double phi = 2 * kPi * i / n;
+      const double z = cutZ(phi), r = radiusAt(z);
+      const double x = -r * std::cos(phi), y = r * std::sin(phi);
+      if (i > 0) len += std::hypot(x - px, y - py, z - pz);
+      px = x, py = y, pz = z;
+    }
+    return len;
+  }
+};
+
+Solid solidOf(const NotchedConeParameters& p, bool turned) {
+  Solid s{p.notchedConeCircumference1, p.notchedConeCircumference2, p.notchedConeLength,
+          p.notchedConeRidgeOffset,    p.notchedConeSlopeA,         p.notchedConeSlopeB};
+  if (turned) s = {s.o1, s.o2, s.l, -s.e, -s.b, -s.a};
+  return s;
+}
+
+// The developed top edge point k taken back onto the solid: its apex distance and polar
+// angle about the apex (the bottom arc's centre) give the generator and the height.
+struct BackOnSolid {
+  double phi, z, x, y;
+};
+BackOnSolid mapBack(const PatternOutline& out, const Solid& s, int k) {
+  const double delta = s.o2 - s.o1;
+  const double theta = delta / s.slant();
+  const double R1 = s.o1 * s.slant() / delta;  // bottom circle's distance from the apex
+  // A cone to a point at the bottom still draws its bottom arc, 0.01 mm out.
+  const double drawnR1 = delta > 0 && R1 < 0.01 ? 0.01 : R1;
+  const double ax = out.bottomEdgeX[200] / kT;  // the middle generator is upright
+  const double ay = out.bottomEdgeY[200] / kT - drawnR1;
+  const double dx = out.topEdgeX[k] / kT - ax, dy = out.topEdgeY[k] / kT - ay;
+  const double sign = delta > 0 ? 1 : -1;
+  const double R = sign * std::hypot(dx, dy);
+  const double psi = std::atan2(sign * dx, sign * dy);
+  BackOnSolid b;
+  b.phi = psi * 2 * kPi / theta + kPi;
+  b.z = (R - R1) * s.l / s.slant();
+  const double r = s.radiusAt(b.z);
+  b.x = -r * std::cos(b.phi);
+  b.y = r * std::sin(b.phi);
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Inputs and slope limits
+
+TEST(NotchedConeBuild, ClampsAndWritesBackInOrder) {
+  struct Case {
+    double o1, o2, l, e;
+    double wantO1, wantO2, shownO2, wantL, wantE;
+  };
+  const Case cases[] = {
+      {300, 300, 100, 0, 300, 300.01, 300, 100, 0},         // equal ends kept apart
+      {-5, 0, 100, 0, 0.001, 0.01, 0.01, 100, 0.0084},      // both ends to their least
+      {0, 300, 0.5, 0, 0, 300, 300, 1, 0},                  // o1 = 0 stays, l at least 1
+      {200, 100 * kPi, 6000, 60, 200, 100 * kPi, 100 * kPi, 5000, 49.99},
+      {200, 100 * kPi, 100, -60, 200, 100 * kPi, 100 * kPi, 100, -49.99},
+      {5000, 4000, 100, 0, 1000 * kPi, 1000 * kPi + 0.01, 1000 * kPi, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(coneInput(c.o1, c.o2, c.l, c.e, 0, 0), out);
+    const NotchedConeParameters& p = r.parameters;
+    EXPECT_NEAR(p.notchedConeCircumference1, c.wantO1, 1e-9);
+    EXPECT_NEAR(p.notchedConeCircumference2, c.wantO2, 1e-9);
+    EXPECT_NEAR(p.notchedConeDiameter1, c.wantO1 / kPi, 1e-9);
+    EXPECT_NEAR(p.notchedConeDiameter2, c.wantO2 / kPi, 1e-9);
+    EXPECT_NEAR(p.notchedConeLength, c.wantL, 1e-12);
+    EXPECT_NEAR(p.notchedConeRidgeOffset, c.wantE, 1e-4);
+    const char* order[] = {"oo6",      "dd6", "o6",     "d6",     "l6",     "zamik6",
+                           "raztegx6", "dx6", "gama6a", "gama6b", "levi66", "spodnji66"};
+    for (int i = 0; i < 12; ++i) EXPECT_STREQ(r.writeBacks[i].box, order[i]);
+    EXPECT_NEAR(r.writeBacks[0].value, c.shownO2, 1e-9);
+    EXPECT_NEAR(r.writeBacks[1].value, c.shownO2 / kPi, 1e-9);
+    EXPECT_NEAR(r.writeBacks[2].value, c.wantO1, 1e-9);
+    EXPECT_NEAR(r.writeBacks[5].value, p.notchedConeRidgeOffset, 0);
+    EXPECT_TRUE(out.allFinite());
+  }
+}
+
+TEST(NotchedConeBuild, StretchAndShiftsAreClampedInEitherMode) {
+  struct Case {
+    double stretch, shiftX;
+    float shiftY;
+    double o1;
+    double wantStretch, wantX;
+    float wantY;
+  };
+  const Case cases[] = {
+      {150, -3, -1, 200, 100, 0, 0},
+      {-150, 120, 130, 200, -100, 100, 100},
+      {-80, 10, 5, 50, -50, 10, 5},  // no arc shorter than zero: o1 = 50
+      {-10, 0, 0, 0, 0, 0, 0},       // a cone to a point at the bottom
+      {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+       std::numeric_limits<float>::quiet_NaN(), 200, -100, 0, 0},
+  };
+  for (bool hole : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "hole " << hole << " stretch " << c.stretch);
+      NotchedConeInput in = coneInput(c.o1, 300, 100, 0, 0, 0);
+      in.parameters.notchedConeStretch = c.stretch;
+      in.parameters.notchedConeHoleShiftX = c.shiftX;
+      in.parameters.notchedConeHoleShiftY = c.shiftY;
+      in.options.hole = hole;
+      PatternOutline out;
+      const NotchedConeResult r = buildNotchedCone(in, out);
+      EXPECT_EQ(r.holePanel, hole);
+      EXPECT_DOUBLE_EQ(r.parameters.notchedConeStretch, c.wantStretch);
+      EXPECT_DOUBLE_EQ(r.parameters.notchedConeStretchDiameter, c.wantStretch / kPi);
+      EXPECT_DOUBLE_EQ(r.writeBacks[6].value, c.wantStretch);
+      EXPECT_DOUBLE_EQ(r.writeBacks[7].value, c.wantStretch / kPi);
+      EXPECT_DOUBLE_EQ(r.writeBacks[10].value, c.wantX);
+      EXPECT_FLOAT_EQ(static_cast<float>(r.writeBacks[11].value), c.wantY);
+      EXPECT_TRUE(out.allFinite());
+    }
+  }
+}
+
+TEST(NotchedConeSlopes, LimitTable) {
+  // o1 = 200, o2 = 300, l = 100: β = atan(2π·100/100) = 80.957°; h_apex = 300.
+  const double beta = std::atan(2 * kPi) * 180 / kPi;
+  struct Case {
+    double o1, o2, e, a, b, wantA, wantB;
+  };
+  const Case cases[] = {
+      // Widening: a ≥ 0 and b ≤ 0 by the base angle.
+      {200, 300, 0, 85, -85, beta - 2, -beta + 2},
+      {200, 300, 0, 30, -30, 30, -30},
+      {200, 300, 0, 0, 0, 0, 0},
+      // a < 0: the apex limit with e < 0, else −89.99; b > 0 the same with e > 0.
+      {200, 300, -10, -89, 89, std::atan(300 / -10.0) * 180 / kPi, 89},
+      {200, 300, 10, -89, 89, -89, std::atan(300 / 10.0) * 180 / kPi},
+      {200, 300, 10, -95, 95, -89.99, std::atan(300 / 10.0) * 180 / kPi},
+      {200, 300, 0, -95, 95, -89.99, 89.99},
+      // Narrowing: mirrored.
+      {300, 200, 0, -85, 85, -beta + 2, beta - 2},
+      {300, 200, 0, 85, -85, 85, -85},
+      {300, 200, -10, 89, -89, std::atan(-200 / -10.0) * 180 / kPi, -89},
+      {300, 200, 10, 89, -89, 89, std::atan(-200 / 10.0) * 180 / kPi},
+      {300, 200, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " a " << c.a << " b "
+                                    << c.b);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(coneInput(c.o1, c.o2, 100, c.e, c.a, c.b), out);
+    EXPECT_NEAR(r.parameters.notchedConeSlopeA, c.wantA, 1e-9);
+    EXPECT_NEAR(r.parameters.notchedConeSlopeB, c.wantB, 1e-9);
+    EXPECT_DOUBLE_EQ(r.writeBacks[8].value, r.parameters.notchedConeSlopeA);
+    EXPECT_DOUBLE_EQ(r.writeBacks[9].value, r.parameters.notchedConeSlopeB);
+  }
+  // The numbers of the examples, as shown.
+  PatternOutline out;
+  EXPECT_NEAR(buildNotchedCone(coneInput(200, 300, 100, 0, 85, -85), out)
+                  .parameters.notchedConeSlopeA, 78.96, 0.005);
+  EXPECT_NEAR(buildNotchedCone(coneInput(200, 300, 100, -10, -89, 0), out)
+                  .parameters.notchedConeSlopeA, -88.09, 0.005);
+}
+
+TEST(NotchedConeSlopes, AConeFlatterThanTwoDegreesGetsLevelCuts) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+  };
+  const Case cases[] = {{76.3, 2884.6, 6.9, -431.27, -1.12, 30.01},
+                        {2884.6, 76.3, 6.9, 10, 20, -20},
+                        {0, 3141.5, 1, 0, 45, -45}};
+  for (const Case& c : cases) {
+    for (bool hole : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " hole " << hole);
+      NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+      in.options.hole = hole;
+      in.options.tabs = true;
+      in.tabInnerSetting = 5;
+      in.tabs = tabWidths(10, 10, 10, 10);
+      PatternOutline out;
+      const NotchedConeResult r = buildNotchedCone(in, out);
+      EXPECT_EQ(r.parameters.notchedConeSlopeA, 0);
+      EXPECT_EQ(r.parameters.notchedConeSlopeB, 0);
+      EXPECT_TRUE(out.allFinite());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The pattern
+
+TEST_F(DecimalComma, NotchedConePatternDefaultTable) {
+  PatternOutline out;
+  const NotchedConeResult r = buildNotchedCone(defaults(), out);
+  const NotchedConePattern& p = r.pattern;
+  EXPECT_FALSE(r.holePanel);
+  EXPECT_NEAR(p.slant, 101.259, 5e-4);
+  EXPECT_NEAR(p.angle, 0.98757, 5e-6);
+  EXPECT_NEAR(p.radius1, 202.517, 5e-4);
+  EXPECT_EQ(p.notchLeft, 110);
+  EXPECT_EQ(p.notchRight, 290);
+  // At the ridge's ends the cut is on the top circle: radius o2·s/Δo from the apex.
+  const Solid s = solidOf(r.parameters, false);
+  const double apexX = out.bottomEdgeX[200], apexY = out.bottomEdgeY[200] - 202.5171 * kT;
+  for (int k : {110, 290})
+    EXPECT_NEAR(std::hypot(out.topEdgeX[k] - apexX, out.topEdgeY[k] - apexY) / kT,
+                300 * s.slant() / 100, 1e-3);
+  EXPECT_EQ(notchedConeSeamHeightText(p), "l1= 132,0  :  101,3 mm");
+  EXPECT_EQ(notchedConeMiddleHeightText(p), "l2= 132,0  :  101,3 mm");
+  EXPECT_STREQ(notchedConeHeightCaption(), "Višina kvorele na konceh in na sredini:");
+  // The heights are the cut's along the generators at 0° and 180°.
+  EXPECT_NEAR(p.seamHeight, s.cutZ(0) * s.slant() / s.l, 1e-9);
+  EXPECT_NEAR(p.middleHeight, s.cutZ(kPi) * s.slant() / s.l, 1e-9);
+}
+
+TEST(NotchedConePattern, TurnedOverConeKeepsSeamLeftAndBottomBelow) {
+  PatternOutline out;
+  const NotchedConeResult r = buildNotchedCone(coneInput(300, 200, 100, 0, 30, -30), out);
+  const NotchedConePattern& p = r.pattern;
+  EXPECT_LT(p.angle, 0);
+  EXPECT_NEAR(p.radius1, -303.776, 5e-4);
+  EXPECT_NEAR(p.seamHeight, 118.3, 0.05);
+  EXPECT_NEAR(p.middleHeight, 118.3, 0.05);
+  const Solid s = solidOf(r.parameters, false);
+  EXPECT_NEAR(p.seamHeight, s.cutZ(0) * s.slant() / s.l, 1e-9);
+  for (int k = 20; k < 380; ++k) {
+    EXPECT_LT(out.topEdgeX[k], out.topEdgeX[k + 1]) << k;
+    EXPECT_LT(out.bottomEdgeX[k], out.bottomEdgeX[k + 1]) << k;
+    EXPECT_GT(out.topEdgeY[k], out.bottomEdgeY[k]) << k;
+  }
+}
+
+TEST(NotchedConePattern, LevelCutsGiveThePlainFrustum) {
+  for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(coneInput(o1, o2, 100, 0, 0, 0), out);
+    const double s = std::hypot((o2 - o1) / 2 / kPi, 100.0);
+    const double R1 = o1 * s / (o2 - o1), R2 = o2 * s / (o2 - o1);
+    const double apexX = out.bottomEdgeX[200], apexY = out.bottomEdgeY[200] - R1 * kT;
+    for (int k = 20; k <= 380; ++k) {
+      EXPECT_NEAR(std::hypot(out.topEdgeX[k] - apexX, out.topEdgeY[k] - apexY) / kT,
+                  std::fabs(R2), 1e-9) << k;
+      EXPECT_NEAR(std::hypot(out.bottomEdgeX[k] - apexX, out.bottomEdgeY[k] - apexY) / kT,
+                  std::fabs(R1), 1e-9) << k;
+    }
+    EXPECT_NEAR(polylineLength(out.topEdgeX, out.topEdgeY, 20, 380) / kT, o2, 1e-3 * o2 / 300);
+    EXPECT_EQ(r.pattern.notchLeft, 110);
+    EXPECT_EQ(r.pattern.notchRight, 290);
+    EXPECT_NEAR(r.pattern.seamHeight, s, 1e-9);
+  }
+}
+
+TEST(NotchedConePattern, EveryCutPointLiesOnItsPlaneAndGenerator) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+    bool turned;
+  };
+  const Case cases[] = {
+      {200, 300, 100, 0, 30, -30, false},   {300, 200, 100, 0, 30, -30, false},
+      {200, 300, 100, 10, 20, -40, false},  {200, 300, 100, 10, 20, -40, true},
+      {300, 200, 100, -12, -15, 25, false}, {300, 200, 100, 12, 45, 10, true},
+      {200, 300, 100, 0, -80, -30, false},  {200, 350, 50, 50, 45, -30, false},
+      {600, 1500, 400, -100, 10, 60, false}, {1500, 600, 40, 30, 0, 0, false},
+      {0, 600, 400, 20, 30, -30, false},    {600, 0.01, 400, 0, 20, -20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e << " a "
+                                    << c.a << " b " << c.b << " turned " << c.turned);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.turned = c.turned;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    const Solid s = solidOf(r.parameters, c.turned);
+    int onPlane = 0;
+    for (int k = 20; k <= 380; ++k) {
+      const BackOnSolid b = mapBack(out, s, k);
+      EXPECT_NEAR(b.phi, (k - 20) * kPi / 180, 1e-9) << k;  // on its own generator
+      EXPECT_GE(b.z, -1e-9) << k;
+      if (b.z > 1e-9) {
+        EXPECT_NEAR(b.z, s.planeZ(b.x, b.phi), 1e-9) << k;
+        ++onPlane;
+      } else {
+        EXPECT_LE(s.planeZ(-s.r1() * std::cos(b.phi), b.phi), 1e-9) << k;  // plane below
+      }
+    }
+    EXPECT_GT(onPlane, 200);
+  }
+}
+
+TEST(NotchedConePattern, PlaneNearTheBottomCentreKeepsTrueHeights) {
+  // h_a = 50 − 50·tan 45° is 7e-15 in doubles: the plane meets the axis at the bottom.
+  PatternOutline out;
+  const NotchedConeResult r = buildNotchedCone(coneInput(200, 350, 50, 50, 45, -30), out);
+  ASSERT_TRUE(out.allFinite());
+  const Solid s = solidOf(r.parameters, false);
+  for (int k = 174; k <= 226; ++k) {
+    const double height = std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                                     out.topEdgeY[k] - out.bottomEdgeY[k]) / kT;
+    EXPECT_NEAR(height, s.cutZ((k - 20) * kPi / 180) * s.slant() / s.l, 0.01) << k;
+    EXPECT_GT(height, 55.5) << k;
+    EXPECT_LT(height, 67.6) << k;
+  }
+}
+
+TEST(NotchedConePattern, NearlyCylindricalConesKeepTheirHeights) {
+  struct Case {
+    double o, l, a, b;
+  };
+  // Equal ends are 0.01 apart: bottom radii of 1e8 and 1.6e9 mm.
+  const Case cases[] = {{1000, 1000, 0, 0}, {1000, 1000, 30, -30}, {3141, 5000, 0, 0},
+                        {3141, 5000, 20, -35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o " << c.o << " a " << c.a);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(coneInput(c.o, c.o, c.l, 0, c.a, c.b), out);
+    ASSERT_TRUE(out.allFinite());
+    EXPECT_GT(std::fabs(r.pattern.radius1), 1e8 - 1e6);
+    const Solid s = solidOf(r.parameters, false);
+    for (int k : {20, 65, 110, 200, 290, 380}) {
+      const double height = std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                                       out.topEdgeY[k] - out.bottomEdgeY[k]) / kT;
+      EXPECT_NEAR(height, s.cutZ((k - 20) * kPi / 180) * s.slant() / s.l, 0.01) << k;
+    }
+  }
+  PatternOutline out;
+  EXPECT_NEAR(buildNotchedCone(coneInput(1000, 1000, 1000, 0, 30, -30), out).pattern.seamHeight,
+              1091.889, 0.01);
+}
+
+TEST(NotchedConePattern, TurnedIsTheNotchAHalfTurnRound) {
+  NotchedConeInput turned = coneInput(200, 300, 100, 10, 20, -40);
+  turned.options.turned = true;
+  const NotchedConeInput plain = coneInput(200, 300, 100, -10, 40, -20);
+  PatternOutline a, b;
+  const NotchedConeResult ra = buildNotchedCone(turned, a);
+  const NotchedConeResult rb = buildNotchedCone(plain, b);
+  for (int i = 0; i <= 400; ++i) {
+    EXPECT_NEAR(a.topEdgeX[i], b.topEdgeX[i], 1e-9);
+    EXPECT_NEAR(a.topEdgeY[i], b.topEdgeY[i], 1e-9);
+    EXPECT_NEAR(a.bottomEdgeX[i], b.bottomEdgeX[i], 1e-9);
+  }
+  EXPECT_EQ(ra.pattern.notchLeft, rb.pattern.notchLeft);
+  EXPECT_EQ(ra.pattern.notchRight, rb.pattern.notchRight);
+  EXPECT_EQ(ra.parameters.notchedConeRidgeOffset, 10);  // nothing written back turned
+}
+
+TEST(NotchedConePattern, StretchLengthensBothArcs) {
+  for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
+    for (double st : {10.0, -25.0}) {
+      SCOPED_TRACE(testing::Message() << "o1 " << o1 << " stretch " << st);
+      NotchedConeInput in = coneInput(o1, o2, 100, 0, 0, 0);
+      in.parameters.notchedConeStretch = st;
+      PatternOutline out;
+      buildNotchedCone(in, out);
+      EXPECT_NEAR(polylineLength(out.bottomEdgeX, out.bottomEdgeY, 20, 380) / kT, o1 + st, 0.01);
+      EXPECT_NEAR(polylineLength(out.topEdgeX, out.topEdgeY, 20, 380) / kT, o2 + st, 0.01);
+    }
+  }
+}
+
+TEST(NotchedConePattern, TabsLieTheirWidthOutsideTheEdges) {
+  for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
+    SCOPED_TRACE(o1);
+    NotchedConeInput in = coneInput(o1, o2, 100, 0, 30, -30);
+    in.tabs = tabWidths(10, 12, 10, 8);
+    PatternOutline out;
+    buildNotchedCone(in, out);
+    double lowest = out.bottomTabEdgeY[0], leftmost = out.bottomTabEdgeX[0];
+    for (int i = 0; i <= 400; ++i) {
+      lowest = std::min({lowest, out.bottomTabEdgeY[i], out.topTabEdgeY[i]});
+      leftmost = std::min({leftmost, out.bottomTabEdgeX[i], out.topTabEdgeX[i]});
+    }
+    EXPECT_NEAR(lowest, 0, 1e-9);
+    EXPECT_NEAR(leftmost, 0, 1e-9);
+    for (int k = 21; k <= 379; ++k) {
+      // 10 mm along the normal to the chord of the neighbours, away from the bottom.
+      const double dx = out.topTabEdgeX[k] - out.topEdgeX[k];
+      const double dy = out.topTabEdgeY[k] - out.topEdgeY[k];
+      EXPECT_NEAR(std::hypot(dx, dy) / kT, 10, 1e-9) << k;
+      const double cx = out.topEdgeX[k + 1] - out.topEdgeX[k - 1];
+      const double cy = out.topEdgeY[k + 1] - out.topEdgeY[k - 1];
+      // (A level chord counts as rising by 0.001 mm: the normal leans by that much.)
+      EXPECT_NEAR(dx * cx + dy * cy, 0, 1e-3 * std::hypot(dx, dy) * std::hypot(cx, cy)) << k;
+      EXPECT_GT(out.topTabEdgeY[k], out.topEdgeY[k]) << k;
+    }
+    // The side tabs end the tab width from the seam generators (their angle is single
+    // precision).
+    const double L = 10 * kT, R = 12 * kT;
+    EXPECT_NEAR(distanceFromLine(out.topEdgeX[0], out.topEdgeY[0], out.bottomEdgeX[20],
+                                 out.bottomEdgeY[20], out.topEdgeX[20], out.topEdgeY[20]), L, 1e-3);
+    EXPECT_NEAR(distanceFromLine(out.bottomEdgeX[0], out.bottomEdgeY[0], out.bottomEdgeX[20],
+                                 out.bottomEdgeY[20], out.topEdgeX[20], out.topEdgeY[20]), L, 1e-3);
+    EXPECT_NEAR(distanceFromLine(out.topTabEdgeX[400], out.topTabEdgeY[400], out.bottomEdgeX[380],
+                                 out.bottomEdgeY[380], out.topEdgeX[380], out.topEdgeY[380]), R, 1e-3);
+    EXPECT_NEAR(distanceFromLine(out.bottomTabEdgeX[400], out.bottomTabEdgeY[400],
+                                 out.bottomEdgeX[380], out.bottomEdgeY[380], out.topEdgeX[380],
+                                 out.topEdgeY[380]), R, 1e-3);
+    // The bottom tab's arc lies 8 mm outside the bottom arc at every generator.
+    for (int k = 20; k <= 380; k += 40)
+      EXPECT_NEAR(std::hypot(out.bottomTabEdgeX[k] - out.bottomEdgeX[k],
+                             out.bottomTabEdgeY[k] - out.bottomEdgeY[k]) / kT, 8, 1e-9);
+  }
+}
+
+TEST(NotchedConePattern, LinesRunBetweenTheirOutlines) {
+  struct Case {
+    double o2, e;
+    int left, right;
+  };
+  // A ridge at its limit near x = +r2 of a wide top puts both notch generators on
+  // index 200 (ties go low); near −r2 on the seam.
+  const double r2 = 300 / 2 / kPi, wide = 3000 / 2 / kPi;
+  const Case cases[] = {{300, 0, 110, 290},
+                        {300, r2 * std::cos(60 * kPi / 180), 140, 260},
+                        {300, r2 - 0.01, 199, 201},
+                        {3000, wide - 0.01, 200, 200},
+                        {3000, -(wide - 0.01), 20, 380}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.e);
+    NotchedConeInput in = coneInput(200, c.o2, 100, c.e, 20, -20);
+    in.tabs = tabWidths(10, 10, 10, 10);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    EXPECT_EQ(r.pattern.notchLeft, c.left);
+    EXPECT_EQ(r.pattern.notchRight, c.right);
+    auto ends = [&](const PatternOutline::Line& xs, const PatternOutline::Line& ys, double bx,
+                    double by, double tx, double ty) {
+      EXPECT_NEAR(xs[0], bx, 1e-9);
+      EXPECT_NEAR(ys[0], by, 1e-9);
+      EXPECT_NEAR(xs[30], tx, 1e-9);
+      EXPECT_NEAR(ys[30], ty, 1e-9);
+      for (int j = 0; j <= 30; ++j)
+        EXPECT_NEAR(distanceFromLine(xs[j], ys[j], bx, by, tx, ty), 0, 1e-9);
+    };
+    // Marks edge to edge; seams and tab ends tab outline to tab outline.
+    ends(out.lineMark1X, out.lineMark1Y, out.bottomEdgeX[c.left], out.bottomEdgeY[c.left],
+         out.topEdgeX[c.left], out.topEdgeY[c.left]);
+    ends(out.lineMark2X, out.lineMark2Y, out.bottomEdgeX[c.right], out.bottomEdgeY[c.right],
+         out.topEdgeX[c.right], out.topEdgeY[c.right]);
+    ends(out.lineSeamLeftX, out.lineSeamLeftY, out.bottomTabEdgeX[20], out.bottomTabEdgeY[20],
+         out.topTabEdgeX[20], out.topTabEdgeY[20]);
+    ends(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400], out.bottomTabEdgeY[400],
+         out.topTabEdgeX[400], out.topTabEdgeY[400]);
+    for (int j = 0; j <= 50; ++j) EXPECT_DOUBLE_EQ(out.lineMiddleX[j], out.topEdgeX[200]);
+    EXPECT_DOUBLE_EQ(out.lineMiddleY[0], out.topTabEdgeY[200]);
+    EXPECT_NEAR(out.lineMiddleY[50], out.bottomTabEdgeY[200], 1e-9);
+    if (c.left == 200) {
+      EXPECT_NEAR(out.lineMark1X[0], out.lineMark1X[30], 1e-9);  // upright
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The opening
+
+TEST(NotchedConeHole, CaptionTable) {
+  struct Case {
+    double o1, o2, e, a, b;
+    bool turned;
+    int ridge;
+    const char *vertical, *horizontal, *notch;
+  };
+  const Case cases[] = {
+      {200, 300, 0, 30, -30, false, 90, "121,4", "95,5", "95,5"},
+      {200, 300, 10, 30, -30, false, 102, "121,4", "97,3", "93,4"},
+      {300, 200, 0, 30, -30, false, 90, "67,3", "63,7", "63,7"},
+      {200, 300, 0, 30, 0, false, 90, "108,5", "95,5", "95,5"},
+      {200, 300, 0, 30, -30, true, 90, "121,4", "95,5", "95,5"},
+      {200, 300, 10, 30, -30, true, 102, "121,4", "97,3", "93,4"},
+  };
+  const char old = decimalMark();
+  setDecimalMark(',');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " b " << c.b
+                                    << " turned " << c.turned);
+    NotchedConeInput in = coneInput(c.o1, c.o2, 100, c.e, c.a, c.b);
+    in.options.hole = true;
+    in.options.turned = c.turned;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    EXPECT_TRUE(r.holePanel);
+    EXPECT_EQ(r.opening.ridgeIndex, c.ridge);
+    EXPECT_EQ(notchedConeHoleVerticalText(r.opening), std::string("navpični= ") + c.vertical + " mm");
+    EXPECT_EQ(notchedConeHoleHorizontalText(r.opening),
+              std::string("vodoravni= ") + c.horizontal + " mm");
+    EXPECT_EQ(notchedConeHoleRidgeText(r.opening), std::string("zarezni= ") + c.notch + " mm");
+    // The closed forms behind them: the ridge chord of the top circle and its diameter.
+    const double r2 = c.o2 / 2 / kPi;
+    EXPECT_NEAR(r.opening.ridge, 2 * std::sqrt(r2 * r2 - c.e * c.e), 0.1);
+  }
+  setDecimalMark(old);
+  // At e = 0, a = −b: twice the cut's distance across on the far generator over cos a.
+  PatternOutline out;
+  NotchedConeInput in = defaults();
+  in.options.hole = true;
+  const double r1 = 100 / kPi, r2 = 150 / kPi, t = std::tan(30 * kPi / 180);
+  const double x = r2 / (1 - t * (r2 - r1) / 100);
+  EXPECT_NEAR(buildNotchedCone(in, out).opening.vertical, 2 * x / std::cos(30 * kPi / 180), 1e-9);
+}
+
+TEST(NotchedConeHole, EveryOutlinePointLiesOnItsPlaneAndTheCone) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+    bool turned;
+  };
+  const Case cases[] = {{200, 300, 100, 0, 30, -30, false},  {300, 200, 100, 0, 30, -30, false},
+                        {200, 300, 100, 10, 20, -40, true},  {300, 200, 100, -12, -15, 25, false},
+                        {600, 1500, 400, -100, 10, 60, false}, {200, 300, 100, 0, -80, -30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " a " << c.a << " turned "
+                                    << c.turned);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.hole = true;
+    in.options.turned = c.turned;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    const Solid s = solidOf(r.parameters, false);
+    // v is measured from the ridge line: v(0) is the seam generator's cut, from the solid.
+    const double z0 = s.cutZ(0);
+    ASSERT_GT(z0, 0);
+    const double v0 = (-s.radiusAt(z0) - s.e) / std::cos(s.slopeAt(0));
+    const double ridgeY = out.topEdgeY[0] - (c.turned ? -v0 : v0) * kT;
+    int onCone = 0;
+    for (int i = 0; i < 360; ++i) {
+      const double phi = i * kPi / 180;
+      const double slope = s.slopeAt(phi);
+      double v = (out.topEdgeY[i] - ridgeY) / kT;
+      if (c.turned) v = -v;
+      const double u = (out.topEdgeX[i] - out.topEdgeX[0]) / kT;  // u(0) = 0: the seam
+      const double x = s.e + v * std::cos(slope), y = -u, z = s.l + v * std::sin(slope);
+      EXPECT_GE(z, -1e-9) << i;
+      if (z < 1e-9) {
+        EXPECT_LE(std::hypot(x, y), s.r1() + 1e-9) << i;  // on the bottom disc
+        continue;
+      }
+      EXPECT_NEAR(std::hypot(x, y), s.radiusAt(z), 1e-9) << i;
+      double angle = std::atan2(y, -x);
+      if (angle < -1e-9) angle += 2 * kPi;
+      EXPECT_NEAR(angle, phi, 1e-9) << i;
+      ++onCone;
+    }
+    EXPECT_GT(onCone, 200);
+  }
+}
+
+TEST(NotchedConeHole, OpeningIsAsLongAsTheDevelopedTopEdge) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+  };
+  const double r2 = 300 / 2 / kPi;
+  const Case cases[] = {{200, 300, 100, 0, 30, -30},    {300, 200, 100, 0, 30, -30},
+                        {200, 300, 100, 0, 10, -45},    {600, 1500, 400, 0, 25, -5},
+                        {200, 300, 100, r2 / 2, 30, -30}, {1500, 600, 200, 0, -20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    PatternOutline pattern, hole;
+    const NotchedConeResult r = buildNotchedCone(in, pattern);
+    in.options.hole = true;
+    buildNotchedCone(in, hole);
+    const double top = polylineLength(pattern.topEdgeX, pattern.topEdgeY, 20, 380);
+    const double around = polylineLength(hole.topEdgeX, hole.topEdgeY, 0, 360);
+    EXPECT_NEAR(around / top, 1, 1e-4);
+    EXPECT_NEAR(top / kT, solidOf(r.parameters, false).cutLength(), 1e-4 * top / kT);
+  }
+}
+
+TEST(NotchedConeHole, ChordAlongTheBottomDiscIsSpreadEvenly) {
+  struct Case {
+    double a, b;
+    double steep;   // the plane that leaves the cone through the bottom, degrees
+    double toward;  // +1: on plane a's side (far from the seam), −1: across the seam
+  };
+  // Plane a at −80° dips under the bottom opposite the seam; plane b at +80° at the seam,
+  // where the chord's points run on across point 0.
+  const Case cases[] = {{-80, -30, -80, 1}, {30, 80, 80, -1}};
+  for (const Case& c : cases) {
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "a " << c.a << " b " << c.b << " turned " << turned);
+      NotchedConeInput in = coneInput(200, 300, 100, 0, c.a, c.b);
+      in.options.hole = true;
+      in.options.turned = turned;
+      PatternOutline out;
+      buildNotchedCone(in, out);
+      ASSERT_TRUE(out.allFinite());
+      const double r1 = 100 / kPi, t = std::tan(c.steep * kPi / 180);
+      const double across = -100 / t;  // where the plane meets z = 0 (e = 0: h_p = l)
+      const double half = std::sqrt(r1 * r1 - across * across);
+      const double chordV = across / std::cos(c.steep * kPi / 180);
+      EXPECT_NEAR(chordV, c.toward * 101.54, 0.005);
+      EXPECT_NEAR(half, 26.5, 0.05);
+      const double ridgeY = out.lineMark1Y[0];
+      const double axisX = (out.topEdgeX[90] + out.topEdgeX[270]) / 2;  // u = 0
+      const double sign = turned ? -1 : 1;
+      std::vector<bool> on(360);
+      int count = 0;
+      for (int i = 0; i < 360; ++i) {
+        on[i] = std::fabs((out.topEdgeY[i] - ridgeY) / kT - sign * chordV) < 1e-9;
+        count += on[i];
+      }
+      ASSERT_GT(count, 50);
+      // One run in the outline's order, from the end nearer the point before it.
+      int first = 0;
+      while (!(on[first] && !on[(first + 359) % 360])) ++first;
+      for (int j = 0; j < 360; ++j) ASSERT_EQ(on[(first + j) % 360], j < count) << j;
+      const int last = (first + count - 1) % 360;
+      EXPECT_NEAR((out.topEdgeX[first] - axisX) / kT, -c.toward * half, 1e-9);
+      EXPECT_NEAR((out.topEdgeX[last] - axisX) / kT, c.toward * half, 1e-9);
+      const double step = (out.topEdgeX[last] - out.topEdgeX[first]) / (count - 1);
+      EXPECT_GT(step * c.toward, 0);
+      for (int j = 1; j < count; ++j)
+        EXPECT_NEAR(out.topEdgeX[(first + j) % 360] - out.topEdgeX[(first + j - 1) % 360], step,
+                    1e-9) << j;
+      EXPECT_EQ(out.topEdgeX[360], out.topEdgeX[0]);
+    }
+  }
+}
+
+TEST(NotchedConeHole, InnerTabStaysInsideTheOpening) {
+  struct Case {
+    double o1, o2, e, a, b;
+  };
+  const Case cases[] = {{200, 300, 0, 30, -30},    {200, 300, 0, -80, -30},
+                        {200, 300, 0, 30, 80},     {300, 200, 10, 20, -20},
+                        {600, 1500, -100, 10, 60}, {200, 300, 0, 0, 0}};
+  for (const Case& c : cases) {
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " a " << c.a << " turned " << turned);
+      NotchedConeInput in = coneInput(c.o1, c.o2, 100, c.e, c.a, c.b);
+      in.options.hole = true;
+      in.options.turned = turned;
+      in.options.tabs = true;
+      in.tabInnerSetting = 5;
+      PatternOutline out;
+      buildNotchedCone(in, out);
+      ASSERT_TRUE(out.allFinite());
+      int atWidth = 0;
+      for (int i = 0; i <= 400; ++i) {
+        EXPECT_TRUE(insidePolygon(out.topTabEdgeX[i], out.topTabEdgeY[i], out.topEdgeX,
+                                  out.topEdgeY, 0, 359)) << i;
+        if (i < 360 && std::fabs(std::hypot(out.topTabEdgeX[i] - out.topEdgeX[i],
+                                            out.topTabEdgeY[i] - out.topEdgeY[i]) - 5 * kT) < 1e-6)
+          ++atWidth;
+      }
+      EXPECT_GT(atWidth, 250);
+      EXPECT_EQ(out.topTabEdgeX[360], out.topTabEdgeX[0]);
+      EXPECT_EQ(out.topTabEdgeY[400], out.topTabEdgeY[0]);
+    }
+  }
+}
+
+TEST(NotchedConeHole, PlacementAndTheOtherPolylines) {
+  NotchedConeInput in = defaults();
+  in.options.hole = true;
+  in.parameters.notchedConeHoleShiftX = 10;
+  in.parameters.notchedConeHoleShiftY = 5;
+  PatternOutline out;
+  const NotchedConeResult r = buildNotchedCone(in, out);
+  double minX = out.topEdgeX[0], minY = out.topEdgeY[0];
+  for (int i = 0; i <= 400; ++i) minX = std::min(minX, out.topEdgeX[i]), minY = std::min(minY, out.topEdgeY[i]);
+  EXPECT_NEAR(minX, 567, 1e-9);
+  EXPECT_NEAR(minY, 283.5, 1e-9);
+  EXPECT_EQ(out.topTabEdgeX, out.topEdgeX);  // no "Zavihki": the tab is the outline
+  EXPECT_EQ(out.topTabEdgeY, out.topEdgeY);
+  for (int i = 361; i <= 400; ++i) {
+    EXPECT_EQ(out.topEdgeX[i], out.topEdgeX[360]);
+    EXPECT_EQ(out.topEdgeY[i], out.topEdgeY[360]);
+  }
+  EXPECT_EQ(out.topEdgeX[360], out.topEdgeX[0]);
+  for (int i = 0; i <= 400; ++i) {
+    EXPECT_EQ(out.bottomEdgeX[i], out.topEdgeX[0]);
+    EXPECT_EQ(out.bottomTabEdgeY[i], out.topEdgeY[0]);
+  }
+  // The ridge line across the opening, at the height of point i*, both marks.
+  const int ri = r.opening.ridgeIndex;
+  for (int j = 0; j <= 30; ++j) {
+    EXPECT_NEAR(out.lineMark1Y[j], out.topEdgeY[ri], 1e-9);
+    EXPECT_NEAR(out.lineMark1X[j], out.topEdgeX[ri] + j * (out.topEdgeX[360 - ri] - out.topEdgeX[ri]) / 30, 1e-9);
+  }
+  EXPECT_EQ(out.lineMark2X, out.lineMark1X);
+  EXPECT_EQ(out.lineMark2Y, out.lineMark1Y);
+  EXPECT_NEAR(out.lineMark1X[30] - out.lineMark1X[0], r.opening.ridge * kT, 1e-9);
+  // Axes: horizontal through points 90 and 270, vertical at point 0.
+  EXPECT_EQ(out.lineSeamLeftY[30], out.topEdgeY[90]);
+  EXPECT_EQ(out.lineSeamLeftX[30], out.topEdgeX[270]);
+  EXPECT_EQ(out.lineTabLeftX, out.lineSeamLeftX);
+  EXPECT_EQ(out.lineMiddleX[50], out.topEdgeX[0]);
+  EXPECT_EQ(out.lineMiddleY[0], out.topEdgeY[180]);
+  EXPECT_EQ(out.lineMiddleY[50], out.topEdgeY[0]);
+  // Turned: the same outline mirrored top to bottom.
+  in.options.turned = true;
+  PatternOutline mirrored;
+  buildNotchedCone(in, mirrored);
+  double maxY = out.topEdgeY[0];
+  for (int i = 0; i <= 360; ++i) maxY = std::max(maxY, out.topEdgeY[i]);
+  for (int i = 0; i <= 360; ++i) {
+    EXPECT_NEAR(mirrored.topEdgeX[i], out.topEdgeX[i], 1e-9);
+    EXPECT_NEAR(mirrored.topEdgeY[i] - 283.5, maxY - out.topEdgeY[i], 1e-9);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Whatever the inputs, the build ends with finite values everywhere.
+
+TEST(NotchedConeBuild, AnyInputGivesAFiniteOutline) {
+  std::mt19937 rng(6161);
+  std::uniform_real_distribution<double> u(0, 1);
+  const double specials[] = {0,     -0.0,  -1,   1e-300, -1e-300, 0.01,  1e9,
+                             -1e9,  1e308, -1e308, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  auto value = [&](double scale) {
+    const double pick = u(rng);
+    if (pick < 0.15) return specials[static_cast<int>(u(rng) * std::size(specials))];
+    if (pick < 0.25) return (2 * u(rng) - 1) * 1e6;
+    return (2 * u(rng) - 0.4) * scale;
+  };
+  struct Mode {
+    bool hole, turned, tabs;
+  };
+  const Mode modes[] = {{false, false, false}, {false, true, false}, {false, false, true},
+                        {false, true, true},   {true, false, false}, {true, true, false},
+                        {true, false, true},   {true, true, true}};
+  for (const Mode& mode : modes) {
+    for (int run = 0; run < 10000; ++run) {
+      NotchedConeInput in;
+      NotchedConeParameters& p = in.parameters;
+      p.notchedConeCircumference1 = value(3200);
+      p.notchedConeCircumference2 = value(3200);
+      p.notchedConeLength = value(3000);
+      p.notchedConeSlopeA = value(90);
+      p.notchedConeSlopeB = value(90);
+      p.notchedConeStretch = value(100);
+      p.notchedConeHoleShiftX = value(100);
+      p.notchedConeHoleShiftY = static_cast<float>(value(100));
+      const double d2 = std::isfinite(p.notchedConeCircumference2)
+                            ? std::clamp(p.notchedConeCircumference2, 0.01, 1000 * kPi) / kPi
+                            : 1;
+      switch (run % 6) {
+        case 0:  // the ridge at either limit
+          p.notchedConeRidgeOffset = (u(rng) < 0.5 ? 1 : -1) * (d2 / 2 - 0.01);
+          break;
+        case 1:  // flatter than 2°: a short cone between very different ends
+          p.notchedConeCircumference1 = 3000 * u(rng);
+          p.notchedConeCircumference2 = 3000 * u(rng);
+          p.notchedConeLength = 1 + 20 * u(rng);
+          p.notchedConeRidgeOffset = value(500);
+          break;
+        case 2:  // nearly equal ends on a long cone: radii towards 1e9 mm
+          p.notchedConeCircumference1 = 3141.59 * u(rng);
+          p.notchedConeCircumference2 =
+              p.notchedConeCircumference1 + (u(rng) < 0.5 ? 0 : 0.01 * (2 * u(rng) - 1));
+          p.notchedConeLength = 5000 * u(rng);
+          p.notchedConeRidgeOffset = value(500);
+          break;
+        default:
+          p.notchedConeRidgeOffset = value(500);
+      }
+      in.options = {mode.turned, mode.hole, mode.tabs};
+      if (mode.tabs)
+        in.tabs = tabWidths(100 * u(rng), 100 * u(rng), 100 * u(rng),
+                            static_cast<float>(100 * u(rng)));
+      in.tabInnerSetting = run % 5 == 0 ? 0 : 100 * u(rng);
+      const NotchedConeInput given = in;
+      PatternOutline out;
+      const NotchedConeResult r = buildNotchedCone(in, out);
+      const NotchedConeParameters& q = r.parameters;
+      ASSERT_TRUE(out.allFinite())
+          << "hole " << mode.hole << " turned " << mode.turned << " tabs " << mode.tabs << " run "
+          << run << " o1 " << given.parameters.notchedConeCircumference1 << " o2 "
+          << given.parameters.notchedConeCircumference2 << " l "
+          << given.parameters.notchedConeLength << " e " << given.parameters.notchedConeRidgeOffset
+          << " a " << given.parameters.notchedConeSlopeA << " b "
+          << given.parameters.notchedConeSlopeB;
+      for (const BoxWrite& w : r.writeBacks) ASSERT_TRUE(std::isfinite(w.value)) << w.box;
+      for (double v : {q.notchedConeCircumference1, q.notchedConeCircumference2,
+                       q.notchedConeDiameter1, q.notchedConeDiameter2, q.notchedConeLength,
+                       q.notchedConeRidgeOffset, q.notchedConeSlopeA, q.notchedConeSlopeB,
+                       q.notchedConeStretch, q.notchedConeStretchDiameter,
+                       q.notchedConeHoleShiftX, double(q.notchedConeHoleShiftY),
+                       r.scratch.offsetPointX, r.scratch.offsetPointY, r.pattern.seamHeight,
+                       r.pattern.middleHeight, r.pattern.slant, r.opening.vertical,
+                       r.opening.horizontal, r.opening.ridge})
+        ASSERT_TRUE(std::isfinite(v)) << run;
+      ASSERT_NE(q.notchedConeCircumference2, q.notchedConeCircumference1);
+      ASSERT_LE(std::fabs(q.notchedConeSlopeA), 89.99);
+      ASSERT_LE(std::fabs(q.notchedConeSlopeB), 89.99);
+      if (!mode.hole) {
+        // Points 20 and 380 are the one seam generator: the same height at both seams.
+        const double right = std::hypot(out.topEdgeX[380] - out.bottomEdgeX[380],
+                                        out.topEdgeY[380] - out.bottomEdgeY[380]) / kT;
+        ASSERT_NEAR(right, r.pattern.seamHeight, 1e-6 * std::max(1.0, std::fabs(r.pattern.radius1)))
+            << run;
+      }
+    }
+  }
+}
