@@ -9,19 +9,30 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const BranchResult& r) {
+bool resultFinite(const BranchResult& r) {
   const BranchParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
-  for (double v : {p.branchMainCircumference, p.branchCircumference, p.branchMainDiameter,
-                   p.branchDiameter, p.branchLength, p.branchOffset, p.branchSlope,
-                   p.branchStretch, p.branchStretchDiameter, p.branchHoleShiftX,
-                   p.branchHoleShiftY, p.branchHoleStretch, p.branchHoleStretchDiameter,
-                   d.offsetPointX, d.offsetPointY, d.cutRise, double(d.workAngle),
-                   d.elbowDevelopmentHeight, r.seamHeight, r.middleHeight})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
+  const double values[] = {p.branchMainCircumference,
+                           p.branchCircumference,
+                           p.branchMainDiameter,
+                           p.branchDiameter,
+                           p.branchLength,
+                           p.branchOffset,
+                           p.branchSlope,
+                           p.branchStretch,
+                           p.branchStretchDiameter,
+                           p.branchHoleShiftX,
+                           p.branchHoleShiftY,
+                           p.branchHoleStretch,
+                           p.branchHoleStretchDiameter,
+                           d.offsetPointX,
+                           d.offsetPointY,
+                           d.cutRise,
+                           double(d.workAngle),
+                           d.elbowDevelopmentHeight,
+                           r.seamHeight,
+                           r.middleHeight};
+  return allFinite(values) && allFinite(r.writeBacks);
 }
 
 }  // namespace
@@ -44,13 +55,11 @@ bool buildBranchPattern(BuildContext& ctx) {
   const BranchResult r = buildBranch(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
   state.branch = r.parameters;
-  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
-  form.setVisible("Frame11", r.holePanel);
-  form.setVisible("koment", !r.holePanel);
-  for (const char* name : kBranchStretchControls) form.setEnabled(name, !r.holePanel);
+  writeBoxes(form, r.writeBacks);
+  showHolePanel(form, "Frame11", r.holePanel, kBranchStretchControls);
   ctx.events.processPending();
   if (r.lengthRaised) form.setText("l1", format1(state.branch.branchLength));
   if (r.heightLabels) {

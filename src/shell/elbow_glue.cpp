@@ -10,23 +10,22 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const ElbowResult& r) {
+bool resultFinite(const ElbowResult& r) {
   const ElbowParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
-  for (double v : {p.elbowCircumference, p.elbowDiameter, p.elbowSegmentLength, p.elbowTurnAngle,
-                   p.elbowSegmentCount, p.elbowCutAngle, p.elbowStretch, p.elbowInnerRadius,
-                   p.elbowMiddleRadius, p.elbowOuterRadius, p.elbowHoleShiftX,
-                   double(p.elbowHoleShiftY), d.offsetPointX, d.offsetPointY, d.cutRise,
-                   double(d.workAngle), d.elbowDevelopmentHeight, r.seamHeight, r.middleHeight})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
+  const double values[] = {
+      p.elbowCircumference, p.elbowDiameter,          p.elbowSegmentLength,
+      p.elbowTurnAngle,     p.elbowSegmentCount,      p.elbowCutAngle,
+      p.elbowStretch,       p.elbowInnerRadius,       p.elbowMiddleRadius,
+      p.elbowOuterRadius,   p.elbowHoleShiftX,        double(p.elbowHoleShiftY),
+      d.offsetPointX,       d.offsetPointY,           d.cutRise,
+      double(d.workAngle),  d.elbowDevelopmentHeight, r.seamHeight,
+      r.middleHeight};
   const ElbowSideView& v = r.sideView;
-  for (std::size_t i = 0; i < v.elbowSideViewX.size(); ++i)
-    if (!std::isfinite(v.elbowSideViewX[i]) || !std::isfinite(v.elbowSideViewY[i])) return false;
-  for (double b : {v.elbowSideViewMinX, v.elbowSideViewMaxX, v.elbowSideViewMinY, v.elbowSideViewMaxY})
-    if (!std::isfinite(b)) return false;
-  return true;
+  const double bounds[] = {v.elbowSideViewMinX, v.elbowSideViewMaxX, v.elbowSideViewMinY,
+                           v.elbowSideViewMaxY};
+  return allFinite(values) && allFinite(r.writeBacks) && allFinite(v.elbowSideViewX) &&
+         allFinite(v.elbowSideViewY) && allFinite(bounds);
 }
 
 }  // namespace
@@ -53,15 +52,13 @@ bool buildElbowPattern(BuildContext& ctx) {
   // The hole leaves the mark lines as they were.
   ctx.scratchOutline = state.outline;
   const ElbowResult r = buildElbow(in, ctx.scratchOutline);
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
   state.elbow = r.parameters;
-  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, formatNumber(w.value, w.decimals));
+  writeBoxes(form, r.writeBacks);
   form.setEnabled("vmesni2", r.radiusRows);
   for (const char* name : kElbowRadiusControls) form.setVisible(name, r.radiusRows);
-  form.setVisible("Frame22", r.holePanel);
-  form.setVisible("koment", !r.holePanel);
-  for (const char* name : kElbowStretchControls) form.setEnabled(name, !r.holePanel);
+  showHolePanel(form, "Frame22", r.holePanel, kElbowStretchControls);
   ctx.events.processPending();
   if (r.lengthRaised) form.setText("l2", format1(state.elbow.elbowSegmentLength));
   state.scratch = r.scratch;

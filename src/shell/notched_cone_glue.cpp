@@ -9,21 +9,33 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const NotchedConeResult& r) {
+bool resultFinite(const NotchedConeResult& r) {
   const NotchedConeParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
-  for (double v :
-       {p.notchedConeCircumference1, p.notchedConeCircumference2, p.notchedConeDiameter1,
-        p.notchedConeDiameter2, p.notchedConeLength, p.notchedConeRidgeOffset,
-        p.notchedConeSlopeA, p.notchedConeSlopeB, p.notchedConeStretch,
-        p.notchedConeStretchDiameter, p.notchedConeHoleShiftX, double(p.notchedConeHoleShiftY),
-        d.offsetPointX, d.offsetPointY, d.cutRise, double(d.workAngle), d.elbowDevelopmentHeight,
-        r.pattern.seamHeight, r.pattern.middleHeight, r.pattern.slant, r.opening.vertical,
-        r.opening.horizontal, r.opening.ridge})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
+  const double values[] = {p.notchedConeCircumference1,
+                           p.notchedConeCircumference2,
+                           p.notchedConeDiameter1,
+                           p.notchedConeDiameter2,
+                           p.notchedConeLength,
+                           p.notchedConeRidgeOffset,
+                           p.notchedConeSlopeA,
+                           p.notchedConeSlopeB,
+                           p.notchedConeStretch,
+                           p.notchedConeStretchDiameter,
+                           p.notchedConeHoleShiftX,
+                           double(p.notchedConeHoleShiftY),
+                           d.offsetPointX,
+                           d.offsetPointY,
+                           d.cutRise,
+                           double(d.workAngle),
+                           d.elbowDevelopmentHeight,
+                           r.pattern.seamHeight,
+                           r.pattern.middleHeight,
+                           r.pattern.slant,
+                           r.opening.vertical,
+                           r.opening.horizontal,
+                           r.opening.ridge};
+  return allFinite(values) && allFinite(r.writeBacks);
 }
 
 }  // namespace
@@ -44,13 +56,11 @@ bool buildNotchedConePattern(BuildContext& ctx) {
   const NotchedConeResult r = buildNotchedCone(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
   state.notchedCone = r.parameters;
-  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
-  form.setVisible("Frame66", r.holePanel);
-  form.setVisible("koment", !r.holePanel);
-  for (const char* name : kNotchedConeStretchControls) form.setEnabled(name, !r.holePanel);
+  writeBoxes(form, r.writeBacks);
+  showHolePanel(form, "Frame66", r.holePanel, kNotchedConeStretchControls);
   ctx.events.processPending();
   if (r.holePanel) {
     form.setText("p61", notchedConeHoleVerticalText(r.opening));

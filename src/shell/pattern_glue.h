@@ -3,6 +3,9 @@
 // pattern type reads its inputs from the state, runs the build into the scratch outline
 // and, only when everything came out finite, writes back, switches panels and commits.
 
+#include <span>
+
+#include "geometry/box_write.h"
 #include "model/parameters.h"
 #include "panels/main_state.h"
 #include "panels/panels.h"
@@ -29,6 +32,16 @@ struct PatternGlue {
   PatternType type;
   BuildGlue build;
 };
+
+// The pieces every glue shares.
+bool allFinite(std::span<const double> values);
+bool allFinite(std::span<const BoxWrite> writes);
+// Each box shows its value with its decimals.
+void writeBoxes(platform::Form& form, std::span<const BoxWrite> writes);
+// Hole mode shows the type's hole panel, hides `koment` and disables the stretch
+// controls; pattern mode does the reverse.
+void showHolePanel(platform::Form& form, const char* holePanel, bool hole,
+                   std::span<const char* const> stretchControls);
 
 // The glue of the selected type; nullptr for a type without a row.
 BuildGlue glueOf(PatternType type);

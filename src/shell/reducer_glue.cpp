@@ -9,14 +9,17 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const ReducerResult& r) {
+bool resultFinite(const ReducerResult& r) {
   const ReducerParameters& p = r.parameters;
-  for (double v : {p.reducerCircumference1, p.reducerCircumference2, p.reducerDiameter1,
-                   p.reducerDiameter2, p.reducerLength, r.stretch, r.radius1, r.radius2})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
+  const double values[] = {p.reducerCircumference1,
+                           p.reducerCircumference2,
+                           p.reducerDiameter1,
+                           p.reducerDiameter2,
+                           p.reducerLength,
+                           r.stretch,
+                           r.radius1,
+                           r.radius2};
+  return allFinite(values) && allFinite(r.writeBacks);
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ bool buildReducerPattern(BuildContext& ctx) {
   // The reducer leaves the mark lines as they were.
   ctx.scratchOutline = state.outline;
   const ReducerResult r = buildReducer(in, ctx.scratchOutline);
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
   for (const BoxWrite& w : r.writeBacks) ctx.form.setText(w.box, format1(w.value));
   state.reducer = r.parameters;

@@ -9,21 +9,31 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const TruncatedConeResult& r) {
+bool resultFinite(const TruncatedConeResult& r) {
   const TruncatedConeParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
-  for (double v :
-       {p.truncatedConeCircumference1, p.truncatedConeCircumference2, p.truncatedConeDiameter1,
-        p.truncatedConeDiameter2, p.truncatedConeLength, p.truncatedConeTopSlope,
-        p.truncatedConeBottomSlope, p.truncatedConeTopCutRotation, p.truncatedConeStretch,
-        p.truncatedConeStretchDiameter, p.truncatedConeHoleShiftX,
-        double(p.truncatedConeHoleShiftY), d.offsetPointX, d.offsetPointY, r.heights.seam,
-        r.heights.turnedSeam, r.heights.middle, r.heights.turnedMiddle, r.axes.across,
-        r.axes.along, r.rotationWrite.value})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
+  const double values[] = {p.truncatedConeCircumference1,
+                           p.truncatedConeCircumference2,
+                           p.truncatedConeDiameter1,
+                           p.truncatedConeDiameter2,
+                           p.truncatedConeLength,
+                           p.truncatedConeTopSlope,
+                           p.truncatedConeBottomSlope,
+                           p.truncatedConeTopCutRotation,
+                           p.truncatedConeStretch,
+                           p.truncatedConeStretchDiameter,
+                           p.truncatedConeHoleShiftX,
+                           double(p.truncatedConeHoleShiftY),
+                           d.offsetPointX,
+                           d.offsetPointY,
+                           r.heights.seam,
+                           r.heights.turnedSeam,
+                           r.heights.middle,
+                           r.heights.turnedMiddle,
+                           r.axes.across,
+                           r.axes.along,
+                           r.rotationWrite.value};
+  return allFinite(values) && allFinite(r.writeBacks);
 }
 
 }  // namespace
@@ -44,14 +54,12 @@ bool buildTruncatedConePattern(BuildContext& ctx) {
   const TruncatedConeResult r = buildTruncatedCone(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
   state.truncatedCone = r.parameters;
-  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
+  writeBoxes(form, r.writeBacks);
   form.setText(r.rotationWrite.box, format0(r.rotationWrite.value));
-  form.setVisible("Frame44", r.holePanel);
-  form.setVisible("koment", !r.holePanel);
-  for (const char* name : kTruncatedConeStretchControls) form.setEnabled(name, !r.holePanel);
+  showHolePanel(form, "Frame44", r.holePanel, kTruncatedConeStretchControls);
   ctx.events.processPending();
   if (r.holePanel) {
     form.setText("p41", truncatedConeHoleAcrossText(r.axes));
