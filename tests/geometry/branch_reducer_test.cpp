@@ -569,6 +569,187 @@ TEST(BranchReducerInputs, HoleSwitchesThePanel) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The hole
+
+TEST(BranchReducerHole, PerimeterEqualsTheDevelopedCutEdge) {
+  struct Case {
+    double o2, o1, slope, length;  // length of the curve in mm, from the solid
+  } cases[] = {{600, 300, 0, 497.142}, {600, 300, 20, 505.529}, {300, 600, 20, 440.837}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.o2 << " " << c.o1 << " " << c.slope);
+    BranchReducerInput in = reducerOnPipe(1000, c.o2, c.o1, 400, c.slope);
+    PatternOutline pattern, hole;
+    buildBranchReducer(in, pattern);
+    in.options.hole = true;
+    buildBranchReducer(in, hole);
+    const double cut = polylineLength(pattern.topEdgeX, pattern.topEdgeY, 20, 380) / kT;
+    const double around = polylineLength(hole.topEdgeX, hole.topEdgeY, 0, 360) / kT;
+    EXPECT_NEAR(around, cut, 1e-4 * cut);
+    EXPECT_NEAR(around, c.length, 0.01);
+  }
+}
+
+TEST(BranchReducerHole, EveryPointLiesOnTheCurveOfTheSolid) {
+  // Unrolled back onto the main pipe, each hole point is the meeting of a generator.
+  for (const auto& [o2, o1, slope] :
+       {std::tuple{600.0, 300.0, 0.0}, std::tuple{600.0, 300.0, 20.0},
+        std::tuple{300.0, 600.0, 20.0}, std::tuple{800.0, 100.0, -35.0}}) {
+    SCOPED_TRACE(testing::Message() << o2 << " " << o1 << " " << slope);
+    BranchReducerInput in = reducerOnPipe(1000, o2, o1, 400, slope);
+    in.options.hole = true;
+    PatternOutline out;
+    const BranchReducerResult r = buildBranchReducer(in, out);
+    const double R = 1000 / 2 / kPi;
+    const double x0 = out.topEdgeX[0];
+    const double yAxis = out.lineSeamLeftY[0];  // the crossing of the axes
+    const Solid solid = solidOf(r);
+    for (int i = 0; i <= 360; i += 5) {
+      const double around = (out.topEdgeX[i] - x0) / kT / R;
+      double along = (out.topEdgeY[i] - yAxis) / kT;
+      // The narrowing reducer's hole is the template turned a half turn on the pipe.
+      if (o2 < o1) along = -along;
+      const double P[3] = {along, R * std::sin(around), R * std::cos(around)};
+      // Distance of P from the cone's mantle: radius about the reducer's axis against
+      // the cone's radius at P's axial place.
+      const double A[3] = {std::sin(solid.gamma), 0, std::cos(solid.gamma)};
+      const double z = P[0] * A[0] + P[2] * A[2];
+      const double w[3] = {P[0] - z * A[0], P[1], P[2] - z * A[2]};
+      const double off = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+      EXPECT_NEAR(off, solid.radiusAt(z), 1e-6) << i;
+    }
+    // φ = 0 and 180° on the vertical axis, φ = 0 on top.
+    EXPECT_NEAR(out.topEdgeX[180], out.topEdgeX[0], 1e-9);
+    EXPECT_GT(out.topEdgeY[0], out.topEdgeY[180]);
+  }
+}
+
+TEST(BranchReducerHole, KnownPointsAtSlopeZero) {
+  BranchReducerInput in = reducerOnPipe(1000, 600, 300, 400, 0);
+  in.options.hole = true;
+  PatternOutline out;
+  buildBranchReducer(in, out);
+  const double yAxis = out.lineSeamLeftY[0];
+  EXPECT_NEAR((out.topEdgeY[0] - yAxis) / kT, 76.495, 1e-3);
+  EXPECT_NEAR((out.topEdgeY[180] - yAxis) / kT, -76.495, 1e-3);
+  EXPECT_NEAR((out.topEdgeX[90] - out.topEdgeX[0]) / kT, 82.668, 1e-3);
+  for (int i = 0; i <= 180; ++i) {
+    EXPECT_NEAR(out.topEdgeX[i] + out.topEdgeX[360 - i], 2 * out.topEdgeX[0], 1e-7) << i;
+    EXPECT_NEAR(out.topEdgeY[i] - yAxis, yAxis - out.topEdgeY[180 - i], 1e-7) << i;
+  }
+  in.boxes.slope = "20";
+  buildBranchReducer(in, out);
+  EXPECT_NEAR((out.topEdgeY[0] - out.lineSeamLeftY[0]) / kT, 134.699, 1e-3);
+  EXPECT_NEAR((out.topEdgeY[180] - out.lineSeamLeftY[0]) / kT, -25.818, 1e-3);
+}
+
+TEST(BranchReducerHole, Placement) {
+  const double R = 1000 / 2 / kPi;
+  struct Case {
+    bool frame, centre;
+    const char* shx;
+    const char* shy;
+    double stretch;
+  } cases[] = {{true, true, "0", "0", 0},     {true, true, "10", "5", 0},
+               {true, false, "0", "0", 0},    {true, false, "30", "7", 40},
+               {false, false, "10", "5", 0},  {false, true, "12,34", "5", -30},
+               {false, false, "0", "0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame << c.centre << " " << c.shx << " " << c.shy);
+    BranchReducerInput in = reducerOnPipe(1000, 600, 300, 400, 20);
+    in.options.hole = true;
+    in.options.frame = c.frame;
+    in.options.centreInFrame = c.centre;
+    in.boxes.holeShiftX = c.shx;
+    in.boxes.holeShiftY = c.shy;
+    in.boxes.holeStretch = text(c.stretch);
+    PatternOutline out;
+    const BranchReducerResult r = buildBranchReducer(in, out);
+    const double shx = r.parameters.branchReducerHoleShiftX;
+    const double shy = r.parameters.branchReducerHoleShiftY;
+    EXPECT_EQ(shx, roundDecimals(parsed(c.shx), 1));
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 0; i <= 400; ++i) {
+      minX = std::min(minX, out.topEdgeX[i]);
+      maxX = std::max(maxX, out.topEdgeX[i]);
+      minY = std::min(minY, out.topEdgeY[i]);
+      maxY = std::max(maxY, out.topEdgeY[i]);
+    }
+    const double f = (2 * kPi * R + c.stretch) / (2 * kPi * R);
+    const double W = 2 * kPi * R * f * kT;
+    EXPECT_NEAR(minY, shy * kT, 1e-7);
+    if (c.frame) {
+      if (c.centre) {
+        EXPECT_NEAR(out.lineMiddleX[0], W / 2, 1e-7);  // θ = 0 in the middle
+      } else {
+        EXPECT_NEAR(minX, 0, 1e-7);  // touches the left side
+      }
+      // The frame: closed, the whole circumference wide, touching the hole's top and bottom.
+      EXPECT_DOUBLE_EQ(out.bottomEdgeX[0], out.bottomEdgeX[360]);
+      EXPECT_DOUBLE_EQ(out.bottomEdgeY[0], out.bottomEdgeY[360]);
+      EXPECT_NEAR(out.bottomEdgeX[200], W, 1e-7);
+      EXPECT_NEAR(out.bottomEdgeY[89], maxY, 1e-7);
+      EXPECT_NEAR(out.bottomEdgeY[300], minY, 1e-7);
+      for (int i = 0; i <= 360; ++i) {
+        EXPECT_GE(out.topEdgeX[i], -1e-7);
+        EXPECT_LE(out.topEdgeX[i], W + 1e-7);
+      }
+      EXPECT_NEAR(out.lineSeamLeftX[30], W, 1e-7);
+      EXPECT_EQ(out.lineSeamLeftX[0], 0);
+    } else {
+      EXPECT_NEAR(minX, shx * kT, 1e-7);  // the box starts at the shifts
+      for (int i = 0; i <= 400; ++i) {
+        EXPECT_EQ(out.bottomEdgeX[i], out.topEdgeX[0]);
+        EXPECT_EQ(out.bottomEdgeY[i], out.topEdgeY[0]);
+      }
+      EXPECT_NEAR(out.lineSeamLeftX[0], minX, 1e-7);  // the same shift as the hole
+      EXPECT_NEAR(out.lineSeamLeftX[30], maxX, 1e-7);
+    }
+    EXPECT_EQ(out.bottomTabEdgeX, out.bottomEdgeX);
+    EXPECT_EQ(out.bottomTabEdgeY, out.bottomEdgeY);
+    for (int i = 0; i <= 30; ++i) {
+      EXPECT_EQ(out.lineSeamRightX[i], out.topEdgeX[0]);
+      EXPECT_EQ(out.lineTabRightY[i], out.topEdgeY[0]);
+      EXPECT_EQ(out.lineTabLeftX[i], out.lineSeamLeftX[i]);
+      EXPECT_EQ(out.lineSeamLeftY[i], out.lineSeamLeftY[0]);
+    }
+    // The vertical axis from φ = 180° up to the seam point.
+    EXPECT_EQ(out.lineMiddleY[0], out.topEdgeY[180]);
+    EXPECT_NEAR(out.lineMiddleY[50], out.topEdgeY[0], 1e-7);
+    EXPECT_EQ(out.lineMiddleX[50], out.topEdgeX[0]);
+  }
+}
+
+TEST(BranchReducerHole, InnerTabLiesInsideInBothOrientations) {
+  for (const auto& [o2, o1, slope, turned] :
+       {std::tuple{600.0, 300.0, 20.0, false}, std::tuple{300.0, 600.0, 20.0, false},
+        std::tuple{600.0, 300.0, 20.0, true}, std::tuple{300.0, 600.0, 35.0, true}}) {
+    SCOPED_TRACE(testing::Message() << o2 << " " << o1 << " " << turned);
+    BranchReducerInput in = reducerOnPipe(1000, o2, o1, 400, slope);
+    in.options.hole = true;
+    in.options.tabs = true;
+    in.options.turned = turned;
+    in.tabInnerSetting = 10;
+    PatternOutline out;
+    buildBranchReducer(in, out);
+    for (int i = 0; i <= 360; ++i) {
+      ASSERT_TRUE(insidePolygon(out.topTabEdgeX[i], out.topTabEdgeY[i], out.topEdgeX,
+                                out.topEdgeY, 0, 359)) << i;
+      double nearest = 1e300;
+      for (int j = 0; j < 360; ++j)
+        nearest = std::min(nearest, std::hypot(out.topTabEdgeX[i] - out.topEdgeX[j],
+                                               out.topTabEdgeY[i] - out.topEdgeY[j]));
+      EXPECT_GT(nearest / kT, 9.5) << i;
+    }
+    EXPECT_EQ(out.topTabEdgeX[360], out.topTabEdgeX[0]);
+    EXPECT_EQ(out.topTabEdgeY[400], out.topTabEdgeY[360]);
+    in.options.tabs = false;
+    buildBranchReducer(in, out);
+    EXPECT_EQ(out.topTabEdgeX, out.topEdgeX);
+    EXPECT_EQ(out.topTabEdgeY, out.topEdgeY);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // Any input at all
 
 TEST(BranchReducerProperty, AnyBoxesGiveAFiniteUncrossedOutline) {
