@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/numbers.h"
+#include "panels/branch_reducer_values.h"
 #include "panels/derived_values.h"
 #include "panels/reducer_values.h"
 
@@ -166,8 +167,10 @@ void Panels::runComment(CommentProcedure comment) {
     case C::Reducer:
       showReducerComment();
       break;
-    case C::Elbow:          // showElbowComment: comes with the elbow's solvers
-    case C::BranchReducer:  // showBranchReducerComment: comes with its derived values
+    case C::BranchReducer:
+      showBranchReducerComment();
+      break;
+    case C::Elbow:  // showElbowComment: comes with the elbow's solvers
     case C::None:
       break;
   }
@@ -263,6 +266,7 @@ void Panels::showBranchComment() { durazid::showBranchComment(form_, state_); }
 void Panels::showTruncatedConeComment() { durazid::showTruncatedConeComment(form_, state_); }
 void Panels::showNotchedConeComment() { durazid::showNotchedConeComment(form_, state_); }
 void Panels::showReducerComment() { durazid::showReducerComment(form_, state_); }
+void Panels::showBranchReducerComment() { durazid::showBranchReducerComment(form_, state_); }
 
 void Panels::zavihki() {
   emptySizeCaptions();
