@@ -11,7 +11,7 @@ constexpr std::array kGlue = {
     PatternGlue{PatternType::Elbow, buildNothing},
     PatternGlue{PatternType::Reducer, buildNothing},
     PatternGlue{PatternType::TruncatedCone, buildNothing},
-    PatternGlue{PatternType::BranchReducer, buildNothing},
+    PatternGlue{PatternType::BranchReducer, buildBranchReducerPattern},
     PatternGlue{PatternType::NotchedCone, buildNothing},
 };
 

@@ -34,6 +34,7 @@ struct PatternGlue {
 BuildGlue glueOf(PatternType type);
 
 bool buildBranchPattern(BuildContext& ctx);
+bool buildBranchReducerPattern(BuildContext& ctx);
 // A type whose development this program does not have: no outline, and no other type's
 // derived values stay on show.
 bool buildNothing(BuildContext& ctx);
