@@ -1,6 +1,6 @@
-// One full refresh: the branch development, the sheet layout and the preview's display
-// list, as "Osveži sliko" runs them, for the default branch and for a large one that
-// spreads over many sheets.
+// One full refresh: the development, the sheet layout and the preview's display list, as
+// "Osveži sliko" runs them, for the default branch, a large one that spreads over many
+// sheets, and the default branch with reducer as its pattern and its hole.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geometry/branch.h"
+#include "geometry/branch_reducer.h"
 #include "model/numbers.h"
 #include "model/parameters.h"
 #include "model/refresh_cycle.h"
@@ -54,7 +55,9 @@ std::unique_ptr<platform::Form> previewForm() {
 }
 
 struct Refresh {
+  PatternType type = PatternType::Branch;
   BranchInput input;
+  BranchReducerInput reducerInput;
   PatternOutline shown, scratch;
   SheetLayout layout;
   LayoutExtent extent;
@@ -86,11 +89,16 @@ struct Refresh {
   bool run() {
     picture.clear();
     scratch = shown;
-    const BranchResult r = buildBranch(input, scratch);
-    benchmark::DoNotOptimize(r);
+    if (type == PatternType::BranchReducer) {
+      const BranchReducerResult r = buildBranchReducer(reducerInput, scratch);
+      benchmark::DoNotOptimize(r);
+    } else {
+      const BranchResult r = buildBranch(input, scratch);
+      benchmark::DoNotOptimize(r);
+    }
     if (scratch.allFinite()) shown = scratch;
     PreviewContext ctx{shown,    layout,  extent,  dataBox, colors, flags,    settings,
-                       printer,  picture, *form,   cycle,   messages, PreviewFacts{PatternType::Branch}};
+                       printer,  picture, *form,   cycle,   messages, PreviewFacts{type, reducerInput.options.hole}};
     return drawPreview(ctx) == PreviewResult::Drawn;
   }
 };
@@ -110,8 +118,28 @@ void refresh(benchmark::State& state, double mainCircumference, double branchCir
 void BM_RefreshDefaultBranch(benchmark::State& state) { refresh(state, 300, 300, 150); }
 void BM_RefreshLargeBranch(benchmark::State& state) { refresh(state, 3000, 3000, 3000); }
 
+// The branch with reducer's default boxes, as its pattern and as its hole in a frame.
+void refreshBranchReducer(benchmark::State& state, bool hole) {
+  Refresh r(0, 0, 0);
+  r.type = PatternType::BranchReducer;
+  r.reducerInput.boxes = {"300", "250", "200", "150", "30", "0", "0", "0", "0"};
+  r.reducerInput.options.hole = hole;
+  r.reducerInput.options.frame = hole;
+  r.reducerInput.options.centreInFrame = hole;
+  if (!r.run()) {
+    state.SkipWithError("the drawing was refused");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(r.run());
+  state.counters["sheets"] = sheetCount(r.layout);
+}
+void BM_RefreshBranchReducer(benchmark::State& state) { refreshBranchReducer(state, false); }
+void BM_RefreshBranchReducerHole(benchmark::State& state) { refreshBranchReducer(state, true); }
+
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducerHole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid
