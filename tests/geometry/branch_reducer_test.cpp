@@ -405,7 +405,7 @@ TEST(BranchReducerInputs, LargestSlopeIsWhereTheFreeEndReachesTheMainPipe) {
     EXPECT_GE(radialHeight(out, 20, theta), -kApexNudge);
     EXPECT_GE(radialHeight(out, 200, theta), -kApexNudge);
   }
-  // The Part's own numbers for the first example.
+  // The base angle of the first and of the wide flat cone.
   PatternOutline out;
   const BranchReducerResult r = buildBranchReducer(reducerOnPipe(1000, 600, 300, 400, 80), out);
   EXPECT_NEAR(r.baseAngle, 83.2, 0.05);
