@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geometry/branch.h"
+#include "geometry/branch_reducer.h"
 #include "geometry/elbow.h"
 #include "geometry/notched_cone.h"
 #include "geometry/reducer.h"
@@ -78,6 +79,7 @@ struct Refresh {
   QuietMessages messages;
   ElbowSideView sideView;
   int sideViewSegments = 0;  // > 0: the elbow's side view is drawn under the sheets
+  bool holeMode = false;
 
   // The settings' defaults: landscape, margins of 0.5 mm, no tabs.
   Refresh(PatternType t, Build b) : build(std::move(b)), type(t) {
@@ -95,7 +97,7 @@ struct Refresh {
     if (scratch.allFinite()) shown = scratch;
     PreviewContext ctx{shown,   layout,  extent, dataBox, colors,   flags,
                        settings, printer, picture, *form,  cycle,    messages,
-                       PreviewFacts{type}};
+                       PreviewFacts{type, holeMode}};
     if (sideViewSegments > 0) {
       ctx.sideView = &sideView;
       ctx.elbowSegmentCount = sideViewSegments;
@@ -237,6 +239,27 @@ void BM_RefreshDefaultNotchedCone(benchmark::State& state) {
   runRefresh(state, *notchedConeRefresh());
 }
 
+// The branch with reducer's default boxes, as its pattern and as its hole in a frame.
+std::unique_ptr<Refresh> branchReducerRefresh(bool hole) {
+  auto input = std::make_shared<BranchReducerInput>();
+  input->boxes = {"300", "250", "200", "150", "30", "0", "0", "0", "0"};
+  input->options.hole = hole;
+  input->options.frame = hole;
+  input->options.centreInFrame = hole;
+  auto r = std::make_unique<Refresh>(PatternType::BranchReducer, [input](PatternOutline& o) {
+    benchmark::DoNotOptimize(buildBranchReducer(*input, o));
+  });
+  r->holeMode = hole;
+  return r;
+}
+
+void BM_RefreshBranchReducer(benchmark::State& state) {
+  runRefresh(state, *branchReducerRefresh(false));
+}
+void BM_RefreshBranchReducerHole(benchmark::State& state) {
+  runRefresh(state, *branchReducerRefresh(true));
+}
+
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultElbow)->Unit(benchmark::kMicrosecond);
@@ -245,6 +268,8 @@ BENCHMARK(BM_FloorAppendSegments)->Arg(3)->Arg(25)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_RefreshDefaultReducer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultTruncatedCone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultNotchedCone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducerHole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/numbers.h"
+#include "panels/branch_reducer_values.h"
 #include "panels/derived_values.h"
 #include "panels/elbow_panel.h"
 #include "panels/reducer_values.h"
@@ -175,7 +176,9 @@ void Panels::runComment(CommentProcedure comment) {
     case C::Reducer:
       showReducerComment();
       break;
-    case C::BranchReducer:  // showBranchReducerComment: comes with its derived values
+    case C::BranchReducer:
+      showBranchReducerComment();
+      break;
     case C::None:
       break;
   }
@@ -272,6 +275,7 @@ void Panels::showTruncatedConeComment() { durazid::showTruncatedConeComment(form
 void Panels::showNotchedConeComment() { durazid::showNotchedConeComment(form_, state_); }
 void Panels::showReducerComment() { durazid::showReducerComment(form_, state_); }
 void Panels::showElbowComment() { durazid::showElbowComment(form_, state_); }
+void Panels::showBranchReducerComment() { durazid::showBranchReducerComment(form_, state_); }
 
 void Panels::zavihki() {
   emptySizeCaptions();

@@ -57,6 +57,9 @@ class Panels {
   void showNotchedConeComment();
   // The slope, slant length and comment of the reducer; its build ends with it.
   void showReducerComment();
+  // The mantle's inclination and the pattern's heights of the branch with reducer, read
+  // from its boxes; its build ends with it.
+  void showBranchReducerComment();
 
   TabsDialog& tabsDialog() { return tabsDialog_; }
 

@@ -14,7 +14,7 @@ constexpr std::array kGlue = {
     PatternGlue{PatternType::Elbow, buildElbowPattern},
     PatternGlue{PatternType::Reducer, buildReducerPattern},
     PatternGlue{PatternType::TruncatedCone, buildTruncatedConePattern},
-    PatternGlue{PatternType::BranchReducer, buildNothing},
+    PatternGlue{PatternType::BranchReducer, buildBranchReducerPattern},
     PatternGlue{PatternType::NotchedCone, buildNotchedConePattern},
 };
 
@@ -49,10 +49,5 @@ BuildGlue glueOf(PatternType type) {
   return nullptr;
 }
 
-bool buildNothing(BuildContext& ctx) {
-  ctx.state.outline = PatternOutline{};
-  for (const char* name : {"komentar", "Label74", "ll1", "ll2"}) ctx.form.setText(name, "");
-  return true;
-}
 
 }  // namespace durazid

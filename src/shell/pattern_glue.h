@@ -51,8 +51,6 @@ bool buildElbowPattern(BuildContext& ctx);
 bool buildReducerPattern(BuildContext& ctx);
 bool buildTruncatedConePattern(BuildContext& ctx);
 bool buildNotchedConePattern(BuildContext& ctx);
-// A type whose development this program does not have: no outline, and no other type's
-// derived values stay on show.
-bool buildNothing(BuildContext& ctx);
+bool buildBranchReducerPattern(BuildContext& ctx);
 
 }  // namespace durazid

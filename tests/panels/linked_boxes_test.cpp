@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "panels/branch_reducer_values.h"
 #include "panels_fixture.h"
 
 namespace durazid::test {
@@ -134,7 +135,9 @@ TEST_F(LinkedBoxes, TypingStoresTheValueAndWritesThePartnerWithOneDecimal) {
     state.flags.startupTicks = 4;
     // The comment the box runs clamps the reducer's ends; that is not the box storing.
     if (b.comment == CommentProcedure::Reducer) panels->showReducerComment();
+    if (b.comment == CommentProcedure::BranchReducer) panels->showBranchReducerComment();
     const std::vector<double> before = everyStoredValue(state);
+    const MainState stateBefore = state;
     if (*b.partner) form.setText(b.partner, "old");
 
     type(b.name, "12,5");
@@ -145,7 +148,14 @@ TEST_F(LinkedBoxes, TypingStoresTheValueAndWritesThePartnerWithOneDecimal) {
     }
     auto own = storedField().find(b.name);
     if (storesNothing(b.family)) {
-      EXPECT_EQ(everyStoredValue(state), before);
+      if (b.comment == CommentProcedure::BranchReducer) {
+        // Only its comment stores: five working values from the boxes as they now read.
+        MainState fromComment = stateBefore;
+        showBranchReducerComment(form, fromComment);
+        EXPECT_EQ(everyStoredValue(state), everyStoredValue(fromComment));
+      } else {
+        EXPECT_EQ(everyStoredValue(state), before);
+      }
       continue;
     }
     if (own != storedField().end()) {

@@ -11,7 +11,7 @@ struct TypeCase {
   const char* panel;
   bool elbow;
   bool reducer;
-  bool writesComment;  // the branch and the cones; the elbow writes none here
+  bool writesComment;  // every type but the elbow, which writes none here
 };
 
 const TypeCase kTypes[] = {
@@ -19,7 +19,7 @@ const TypeCase kTypes[] = {
     {"Option2", "koleno", "Frame2", true, false, false},
     {"Option3", "reducirka", "Frame3", false, true, true},
     {"Option4", "prirezanStozec", "Frame4", false, false, true},
-    {"Option5", "prikljucekReducirka", "Frame5", false, false, false},
+    {"Option5", "prikljucekReducirka", "Frame5", false, false, true},
     {"Option6", "zarezanStozec", "Frame6", false, false, true},
 };
 void PrintTo(const TypeCase& t, std::ostream* os) { *os << t.option; }

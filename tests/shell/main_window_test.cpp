@@ -540,18 +540,19 @@ TEST_F(MainWindowTest, StoredKeyOfNoTypeDrawsWithoutABuild) {
   EXPECT_EQ(readFile(settingsFile()).rfind("xyz,", 0), 0u);
 }
 
-TEST_F(MainWindowTest, TypeWithoutADevelopmentDrawsNoOutline) {
+TEST_F(MainWindowTest, EveryTypeDevelopsItsOwnOutline) {
   startAndDevelop();
   ASSERT_FALSE(allZero(st().outline));
-  ASSERT_FALSE(form().text("komentar").empty());
-  form().userToggle("Option5", Input::Mouse);
-  EXPECT_EQ(window->patternTypeKey(), "prikljucekReducirka");
-  EXPECT_EQ(st().flags.parametersStale, 0);
-  EXPECT_TRUE(allZero(st().outline));
-  EXPECT_FALSE(window->preview().items().empty());
-  // No derived value of the branch stays on show under another type.
-  for (const char* label : {"komentar", "Label74", "ll1", "ll2"})
-    EXPECT_EQ(form().text(label), "") << label;
+  PatternOutline previous = st().outline;
+  for (const char* option : {"Option2", "Option3", "Option4", "Option5", "Option6", "Option1"}) {
+    form().userToggle(option, Input::Mouse);
+    EXPECT_EQ(st().flags.parametersStale, 0) << option;
+    EXPECT_FALSE(allZero(st().outline)) << option;
+    EXPECT_TRUE(st().outline.allFinite()) << option;
+    EXPECT_NE(st().outline.topEdgeY, previous.topEdgeY) << option << " drew the last type's outline";
+    EXPECT_FALSE(window->preview().items().empty()) << option;
+    previous = st().outline;
+  }
 }
 
 // ---- Commands ----

@@ -1,0 +1,69 @@
+// The branch with reducer on a main pipe: the steps of branch_reducer.h, in order.
+#include <cmath>
+
+#include "geometry/branch_reducer.h"
+#include "model/numbers.h"
+#include "shell/pattern_glue.h"
+
+namespace durazid {
+
+namespace {
+
+bool allFinite(const BranchReducerResult& r) {
+  const BranchReducerParameters& p = r.parameters;
+  const DevelopmentScratch& d = r.scratch;
+  for (double v : {p.branchReducerMainCircumference, p.branchReducerCircumference2,
+                   p.branchReducerCircumference1, p.branchReducerLength,
+                   double(p.branchReducerSlope), p.branchReducerStretch,
+                   p.branchReducerHoleStretch, p.branchReducerHoleShiftX,
+                   p.branchReducerHoleShiftY, d.offsetPointX, d.offsetPointY, d.cutRise,
+                   double(d.workAngle), d.elbowDevelopmentHeight})
+    if (!std::isfinite(v)) return false;
+  for (const BoxWrite& w : r.writeBacks)
+    if (!std::isfinite(w.value)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool buildBranchReducerPattern(BuildContext& ctx) {
+  MainState& state = ctx.state;
+  platform::Form& form = ctx.form;
+  BranchReducerInput in;
+  in.boxes.mainCircumference = form.text("ooo5");
+  in.boxes.circumference2 = form.text("oo5");
+  in.boxes.circumference1 = form.text("o5");
+  in.boxes.length = form.text("l5");
+  in.boxes.slope = form.text("gama5");
+  in.boxes.stretch = form.text("raztegx5");
+  in.boxes.holeStretch = form.text("raztegx55");
+  in.boxes.holeShiftY = form.text("spodnji55");
+  in.boxes.holeShiftX = form.text("levi55");
+  in.options.turned = form.checked("zasuk");
+  in.options.hole = form.checked("Check2");
+  in.options.frame = form.checked("Check51");
+  in.options.centreInFrame = form.checked("Check52");
+  in.options.tabs = form.checked("Check3");
+  in.tabs = state.tabWidths;
+  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
+  in.pi = state.pi;
+  in.scratch = state.scratch;
+  ctx.scratchOutline = state.outline;
+  const BranchReducerResult r = buildBranchReducer(in, ctx.scratchOutline);
+  // A failed development leaves the inputs as they were: nothing non-finite may reach a
+  // box or a stored value.
+  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+
+  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
+  state.branchReducer = r.parameters;
+  form.setVisible("Frame55", r.holePanel);
+  form.setVisible("koment", !r.holePanel);
+  for (const char* name : kBranchReducerStretchControls) form.setEnabled(name, !r.holePanel);
+  ctx.events.processPending();
+  state.scratch = r.scratch;
+  state.outline = ctx.scratchOutline;
+  ctx.panels.showBranchReducerComment();
+  return true;
+}
+
+}  // namespace durazid
