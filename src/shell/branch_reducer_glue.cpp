@@ -9,19 +9,24 @@ namespace durazid {
 
 namespace {
 
-bool allFinite(const BranchReducerResult& r) {
+bool resultFinite(const BranchReducerResult& r) {
   const BranchReducerParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
-  for (double v : {p.branchReducerMainCircumference, p.branchReducerCircumference2,
-                   p.branchReducerCircumference1, p.branchReducerLength,
-                   double(p.branchReducerSlope), p.branchReducerStretch,
-                   p.branchReducerHoleStretch, p.branchReducerHoleShiftX,
-                   p.branchReducerHoleShiftY, d.offsetPointX, d.offsetPointY, d.cutRise,
-                   double(d.workAngle), d.elbowDevelopmentHeight})
-    if (!std::isfinite(v)) return false;
-  for (const BoxWrite& w : r.writeBacks)
-    if (!std::isfinite(w.value)) return false;
-  return true;
+  const double values[] = {p.branchReducerMainCircumference,
+                           p.branchReducerCircumference2,
+                           p.branchReducerCircumference1,
+                           p.branchReducerLength,
+                           double(p.branchReducerSlope),
+                           p.branchReducerStretch,
+                           p.branchReducerHoleStretch,
+                           p.branchReducerHoleShiftX,
+                           p.branchReducerHoleShiftY,
+                           d.offsetPointX,
+                           d.offsetPointY,
+                           d.cutRise,
+                           double(d.workAngle),
+                           d.elbowDevelopmentHeight};
+  return allFinite(values) && allFinite(r.writeBacks);
 }
 
 }  // namespace
@@ -52,13 +57,11 @@ bool buildBranchReducerPattern(BuildContext& ctx) {
   const BranchReducerResult r = buildBranchReducer(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
-  if (!ctx.scratchOutline.allFinite() || !allFinite(r)) return false;
+  if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 
-  for (const BoxWrite& w : r.writeBacks) form.setText(w.box, format1(w.value));
+  writeBoxes(form, r.writeBacks);
   state.branchReducer = r.parameters;
-  form.setVisible("Frame55", r.holePanel);
-  form.setVisible("koment", !r.holePanel);
-  for (const char* name : kBranchReducerStretchControls) form.setEnabled(name, !r.holePanel);
+  showHolePanel(form, "Frame55", r.holePanel, kBranchReducerStretchControls);
   ctx.events.processPending();
   state.scratch = r.scratch;
   state.outline = ctx.scratchOutline;
