@@ -59,11 +59,12 @@ bool buildElbowPattern(BuildContext& ctx) {
   for (const BoxWrite& w : r.writeBacks) form.setText(w.box, formatNumber(w.value, w.decimals));
   form.setEnabled("vmesni2", r.radiusRows);
   for (const char* name : kElbowRadiusControls) form.setVisible(name, r.radiusRows);
+  // The raised length shows before the window may repaint.
+  if (r.lengthRaised) form.setText("l2", format1(state.elbow.elbowSegmentLength));
   form.setVisible("Frame22", r.holePanel);
   form.setVisible("koment", !r.holePanel);
   for (const char* name : kElbowStretchControls) form.setEnabled(name, !r.holePanel);
   ctx.events.processPending();
-  if (r.lengthRaised) form.setText("l2", format1(state.elbow.elbowSegmentLength));
   state.scratch = r.scratch;
   state.sideView = r.sideView;
   state.outline = ctx.scratchOutline;

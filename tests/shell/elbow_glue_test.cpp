@@ -2,6 +2,8 @@
 // boxes, the radius rows, the hole panel, the comment and the side view.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "shell/main_window_fixture.h"
 
@@ -70,6 +72,46 @@ TEST_F(MainWindowTest, ElbowSideViewIsDrawnUnderTheSheetsOnlyWithIzgled) {
   form().setChecked("izgled2", false);
   form().userEnter();
   EXPECT_EQ(itemsOfColor(window->preview(), st().colors.sideViewColorIndex), 0);
+}
+
+// A cut that needs a longer segment: the raised length is in `l2` before the window is
+// let repaint, as it is shown right after the raise, ahead of the panel switch.
+TEST_F(MainWindowTest, ElbowRaisedLengthIsShownBeforePendingEventsRun) {
+  struct Case {
+    const char* turn;
+    const char* count;
+    const char* length;
+    bool hole;
+    const char* raised;  // |c| = R tan γ for an edge segment
+  };
+  // R = 500 / 2π = 79.577; turn 180 with 2 segments: γ 80, c = 451.31.
+  // turn 90 with 2 segments: γ 45, c = 79.58.
+  const Case cases[] = {{"180", "2", "100", false, "451,3"},
+                        {"90", "2", "10", false, "79,6"},
+                        {"90", "2", "10", true, "79,6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.turn) + " / " + c.count + " / " + c.length);
+    startAndDevelop();
+    form().userToggle("Option2", Input::Mouse);
+    form().userEnter();
+    if (c.hole != form().checked("Check2")) form().userToggle("Check2", Input::Mouse);
+    form().userEdit("o2", "500");
+    form().userEdit("zasukKolena2", c.turn);
+    form().userEdit("segmenti2", c.count);
+    form().userEdit("l2", c.length);
+    // Typed "500" is written back as "500,0" by the build: from then on the boxes are
+    // the build's.
+    std::vector<std::string> seen;
+    pump.hook = [&] {
+      if (form().text("o2") == "500,0") seen.push_back(form().text("l2"));
+    };
+    form().userEnter();
+    pump.hook = nullptr;
+    ASSERT_EQ(st().flags.parametersStale, 0);
+    EXPECT_EQ(form().text("l2"), c.raised);
+    ASSERT_FALSE(seen.empty()) << "no pending events after the write-backs";
+    for (const std::string& text : seen) EXPECT_EQ(text, c.raised);
+  }
 }
 
 TEST_F(MainWindowTest, ElbowHoleShowsItsPanelAndDisablesTheStretch) {
