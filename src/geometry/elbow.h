@@ -10,11 +10,11 @@
 //      their change signals blocked), stores result.parameters;
 //   2. when result.radiusRows, enables `vmesni2` and shows kElbowRadiusControls; else
 //      disables `vmesni2` and hides them;
-//   3. shows the hole panel `Frame22` and hides `koment` and disables
+//   3. when result.lengthRaised, writes parameters.elbowSegmentLength into `l2` once more
+//      (format "0.0"), before anything may repaint;
+//   4. shows the hole panel `Frame22` and hides `koment` and disables
 //      kElbowStretchControls when result.holePanel; the reverse otherwise;
-//   4. lets pending events run once (repaint only), as it does for every build;
-//   5. when result.lengthRaised, writes parameters.elbowSegmentLength into `l2` once more
-//      (format "0.0");
+//   5. lets pending events run once (repaint only), as it does for every build;
 //   6. takes result.scratch as the new DevelopmentScratch and result.sideView as the new
 //      ElbowSideView, and copies the scratch outline in when it is all finite (the
 //      outline must start as a copy of the shown one: the hole does not write lineMark1

@@ -58,9 +58,10 @@ bool buildElbowPattern(BuildContext& ctx) {
   writeBoxes(form, r.writeBacks);
   form.setEnabled("vmesni2", r.radiusRows);
   for (const char* name : kElbowRadiusControls) form.setVisible(name, r.radiusRows);
+  // The raised length shows before the window may repaint.
+  if (r.lengthRaised) form.setText("l2", format1(state.elbow.elbowSegmentLength));
   showHolePanel(form, "Frame22", r.holePanel, kElbowStretchControls);
   ctx.events.processPending();
-  if (r.lengthRaised) form.setText("l2", format1(state.elbow.elbowSegmentLength));
   state.scratch = r.scratch;
   state.sideView = r.sideView;
   state.outline = ctx.scratchOutline;
