@@ -370,8 +370,13 @@ TEST_P(MainWindowMonkey, RandomUserActionsKeepTheWindowSound) {
         // Mostly the toggles of the panel on show; now and then another type.
         const std::string& t = toggles[pick(toggles.size())];
         const bool otherType = t.rfind("Option", 0) == 0 && t.size() == 7;
-        if (form().usable(t) && (!otherType || pick(8) == 0))
-          form().userToggle(t, pick(2) ? Input::Mouse : Input::Keyboard);
+        if (form().usable(t) && (!otherType || pick(8) == 0)) {
+          // An option button is also reached by the arrow keys, which click it only.
+          if (form().spec(t).kind == ControlKind::OptionButton && pick(4) == 0)
+            form().userArrow(t, pick(2) != 0);
+          else
+            form().userToggle(t, pick(2) ? Input::Mouse : Input::Keyboard);
+        }
       } else if (what < 87) {
         const bool refreshes = form().focused().empty() ||
                                form().spec(form().focused()).kind != ControlKind::CommandButton ||
@@ -413,7 +418,22 @@ TEST_P(MainWindowMonkey, RandomUserActionsKeepTheWindowSound) {
   EXPECT_GT(pump.repaints, 100);
   form().userPress("Izhod");
   EXPECT_EQ(quits, 1);
-  EXPECT_TRUE(decodeSettings(readFile(settingsFile())).has_value()) << readFile(settingsFile());
+  const std::string saved = readFile(settingsFile());
+  ASSERT_TRUE(decodeSettings(saved).has_value()) << saved;
+
+  // The next start takes the file as it is, and every type develops from it.
+  window.reset();
+  startAndDevelop();
+  EXPECT_FALSE(fs::exists(folder / "podatki.DAT.bak"));
+  EXPECT_EQ(readFile(settingsFile()), saved);
+  for (const char* type : types) {
+    SCOPED_TRACE(std::string("restarted, ") + type);
+    form().userToggle(type, Input::Mouse);
+    form().userPress("osvezi");
+    ASSERT_NO_FATAL_FAILURE(expectSound());
+    EXPECT_NE(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.") << stateText();
+    EXPECT_EQ(st().flags.parametersStale, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, MainWindowMonkey, ::testing::Values(4711u, 1u, 20240607u));
