@@ -410,11 +410,7 @@ TEST_P(MainWindowMonkey, RandomUserActionsKeepTheWindowSound) {
 
   // Every type was developed many times, and every box was typed into.
   for (int t = 1; t <= 6; ++t) EXPECT_GT(developedOf[t], 100) << "type " << t;
-  // The branch with reducer shows its hole panel only once it develops.
-  for (const std::string& b : boxes)
-    if (form().spec(b).container != "Frame55") {
-      EXPECT_GT(edits[b], 0) << b;
-    }
+  for (const std::string& b : boxes) EXPECT_GT(edits[b], 0) << b;
   EXPECT_GT(pump.repaints, 100);
   form().userPress("Izhod");
   EXPECT_EQ(quits, 1);
