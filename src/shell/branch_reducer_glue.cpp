@@ -49,11 +49,7 @@ bool buildBranchReducerPattern(BuildContext& ctx) {
   in.options.frame = form.checked("Check51");
   in.options.centreInFrame = form.checked("Check52");
   in.options.tabs = form.checked("Check3");
-  in.tabs = state.tabWidths;
-  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
-  in.pi = state.pi;
-  in.scratch = state.scratch;
-  ctx.scratchOutline = state.outline;
+  takeCommonInputs(ctx, in);
   const BranchReducerResult r = buildBranchReducer(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.

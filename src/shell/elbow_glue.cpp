@@ -40,17 +40,12 @@ bool buildElbowPattern(BuildContext& ctx) {
   in.options.quarterTurn = form.checked("zasuk2");
   in.options.longLines = form.checked("pomozne2");
   in.options.tabs = form.checked("Check3");
-  in.tabs = state.tabWidths;
-  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
-  in.pi = state.pi;
-  in.scratch = state.scratch;
+  takeCommonInputs(ctx, in);
   const bool tabsOn = in.options.tabs;
   in.gridHeight = [&ctx, tabsOn](const PatternOutline& outline) {
     return sheetGridHeight(outline, ctx.state.layout, ctx.settings.print, ctx.printer,
                            {tabsOn, false});
   };
-  // The hole leaves the mark lines as they were.
-  ctx.scratchOutline = state.outline;
   const ElbowResult r = buildElbow(in, ctx.scratchOutline);
   if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 

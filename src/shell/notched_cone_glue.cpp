@@ -48,11 +48,7 @@ bool buildNotchedConePattern(BuildContext& ctx) {
   in.options.turned = form.checked("zasuk");
   in.options.hole = form.checked("Check2");
   in.options.tabs = form.checked("Check3");
-  in.tabs = state.tabWidths;
-  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
-  in.pi = state.pi;
-  in.scratch = state.scratch;
-  ctx.scratchOutline = state.outline;
+  takeCommonInputs(ctx, in);
   const NotchedConeResult r = buildNotchedCone(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.

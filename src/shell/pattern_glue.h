@@ -43,6 +43,19 @@ void writeBoxes(platform::Form& form, std::span<const BoxWrite> writes);
 void showHolePanel(platform::Form& form, const char* holePanel, bool hole,
                    std::span<const char* const> stretchControls);
 
+// What every build takes from the state as it is: the tab widths in force, the inner tab,
+// pi and the scratch values; the scratch outline starts as a copy of the shown one, since
+// a development leaves some polylines as they were.
+template <class Input>
+void takeCommonInputs(BuildContext& ctx, Input& in) {
+  in.tabs = ctx.state.tabWidths;
+  in.pi = ctx.state.pi;
+  if constexpr (requires { in.tabInnerSetting; })
+    in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
+  if constexpr (requires { in.scratch; }) in.scratch = ctx.state.scratch;
+  ctx.scratchOutline = ctx.state.outline;
+}
+
 // The glue of the selected type; nullptr for a type without a row.
 BuildGlue glueOf(PatternType type);
 

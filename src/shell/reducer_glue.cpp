@@ -29,10 +29,7 @@ bool buildReducerPattern(BuildContext& ctx) {
   ReducerInput in;
   in.parameters = state.reducer;
   in.stretchText = ctx.form.text("raztegx3");
-  in.tabs = state.tabWidths;
-  in.pi = state.pi;
-  // The reducer leaves the mark lines as they were.
-  ctx.scratchOutline = state.outline;
+  takeCommonInputs(ctx, in);
   const ReducerResult r = buildReducer(in, ctx.scratchOutline);
   if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;
 

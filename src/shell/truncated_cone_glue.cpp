@@ -46,11 +46,7 @@ bool buildTruncatedConePattern(BuildContext& ctx) {
   in.options.hole = form.checked("Check2");
   in.options.turned = form.checked("zasuk");
   in.options.tabs = form.checked("Check3");
-  in.tabs = state.tabWidths;
-  in.tabInnerSetting = ctx.settings.tabs.tabInnerSetting;
-  in.pi = state.pi;
-  in.scratch = state.scratch;
-  ctx.scratchOutline = state.outline;
+  takeCommonInputs(ctx, in);
   const TruncatedConeResult r = buildTruncatedCone(in, ctx.scratchOutline);
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
