@@ -243,27 +243,7 @@ void developBranchHole(const BranchParameters& p, const BranchOptions& options,
   }
 
   // The inner tab; at i = 20 the curve's last point before the seam is the previous one.
-  for (int i = 20; i <= 380; ++i) {
-    if (!options.tabs) {
-      out.topTabEdgeX[i] = out.topEdgeX[i];
-      out.topTabEdgeY[i] = out.topEdgeY[i];
-    } else if (i == 20) {
-      computeInnerTabPoint(scratch, out, tabInnerSetting, 1, 20, out.topEdgeX[379],
-                           out.topEdgeX[20], out.topEdgeX[21], out.topEdgeY[379],
-                           out.topEdgeY[20], out.topEdgeY[21]);
-      out.topTabEdgeX[i] = scratch.offsetPointX;
-      out.topTabEdgeY[i] = scratch.offsetPointY;
-    } else if (i == 380) {
-      out.topTabEdgeX[i] = out.topTabEdgeX[20];
-      out.topTabEdgeY[i] = out.topTabEdgeY[20];
-    } else {
-      computeInnerTabPoint(scratch, out, tabInnerSetting, 0, static_cast<std::int16_t>(i),
-                           out.topEdgeX[i - 1], out.topEdgeX[i], out.topEdgeX[i + 1],
-                           out.topEdgeY[i - 1], out.topEdgeY[i], out.topEdgeY[i + 1]);
-      out.topTabEdgeX[i] = scratch.offsetPointX;
-      out.topTabEdgeY[i] = scratch.offsetPointY;
-    }
-  }
+  fillInnerTab(out, scratch, 20, 380, tabInnerSetting, false, options.tabs);
   for (int i = 0; i <= 20; ++i) {
     out.topTabEdgeX[i] = out.topTabEdgeX[i + 380] = out.topTabEdgeX[20];
     out.topTabEdgeY[i] = out.topTabEdgeY[i + 380] = out.topTabEdgeY[20];

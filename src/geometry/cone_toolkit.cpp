@@ -145,28 +145,7 @@ void finishHole(PatternOutline& o, DevelopmentScratch& scratch, const HoleFinish
     o.topEdgeY[i] = o.topEdgeY[360];
   }
 
-  for (int i = 0; i < 360; ++i) {
-    if (!f.innerTab) {
-      o.topTabEdgeX[i] = o.topEdgeX[i];
-      o.topTabEdgeY[i] = o.topEdgeY[i];
-      continue;
-    }
-    int prev = i == 0 ? 359 : i - 1;
-    int next = i + 1;
-    if (f.reversedNeighbours) std::swap(prev, next);
-    computeInnerTabPoint(scratch, o, f.tabInnerSetting, i == 0 ? 1 : 0,
-                         static_cast<std::int16_t>(i), o.topEdgeX[prev], o.topEdgeX[i],
-                         o.topEdgeX[next], o.topEdgeY[prev], o.topEdgeY[i], o.topEdgeY[next]);
-    o.topTabEdgeX[i] = scratch.offsetPointX;
-    o.topTabEdgeY[i] = scratch.offsetPointY;
-  }
-  if (f.innerTab) {
-    o.topTabEdgeX[360] = o.topTabEdgeX[0];
-    o.topTabEdgeY[360] = o.topTabEdgeY[0];
-  } else {
-    o.topTabEdgeX[360] = o.topEdgeX[360];
-    o.topTabEdgeY[360] = o.topEdgeY[360];
-  }
+  fillInnerTab(o, scratch, 0, 360, f.tabInnerSetting, f.reversedNeighbours, f.innerTab);
   for (int i = 361; i <= 400; ++i) {
     o.topTabEdgeX[i] = o.topTabEdgeX[360];
     o.topTabEdgeY[i] = o.topTabEdgeY[360];

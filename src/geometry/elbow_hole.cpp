@@ -39,27 +39,7 @@ void developElbowHole(const ElbowParameters& p, const ElbowOptions& options,
 
   // The inner tab: passing the following point as the previous one puts the routine's
   // right-hand side inside the counter-clockwise ellipse.
-  for (int i = 0; i <= 360; ++i) {
-    if (!options.tabs) {
-      out.topTabEdgeX[i] = out.topEdgeX[i];
-      out.topTabEdgeY[i] = out.topEdgeY[i];
-    } else if (i == 0) {
-      computeInnerTabPoint(scratch, out, tabInnerSetting, 1, 0, out.topEdgeX[1],
-                           out.topEdgeX[0], out.topEdgeX[359], out.topEdgeY[1],
-                           out.topEdgeY[0], out.topEdgeY[359]);
-      out.topTabEdgeX[i] = scratch.offsetPointX;
-      out.topTabEdgeY[i] = scratch.offsetPointY;
-    } else if (i == 360) {
-      out.topTabEdgeX[i] = out.topTabEdgeX[0];
-      out.topTabEdgeY[i] = out.topTabEdgeY[0];
-    } else {
-      computeInnerTabPoint(scratch, out, tabInnerSetting, 0, static_cast<std::int16_t>(i),
-                           out.topEdgeX[i + 1], out.topEdgeX[i], out.topEdgeX[i - 1],
-                           out.topEdgeY[i + 1], out.topEdgeY[i], out.topEdgeY[i - 1]);
-      out.topTabEdgeX[i] = scratch.offsetPointX;
-      out.topTabEdgeY[i] = scratch.offsetPointY;
-    }
-  }
+  fillInnerTab(out, scratch, 0, 360, tabInnerSetting, true, options.tabs);
   for (int i = 361; i <= 400; ++i) {
     out.topTabEdgeX[i] = out.topTabEdgeX[360];
     out.topTabEdgeY[i] = out.topTabEdgeY[360];

@@ -1,5 +1,7 @@
 #include "geometry/geometry_routines.h"
 
+#include <utility>
+
 #include <cmath>
 
 namespace durazid {
@@ -77,6 +79,28 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
   }
   scratch.offsetPointX = cx;
   scratch.offsetPointY = cy;
+}
+
+void fillInnerTab(PatternOutline& o, DevelopmentScratch& scratch, int first, int last,
+                  double tabInnerSettingMm, bool reversedNeighbours, bool tabOn) {
+  for (int i = first; i < last; ++i) {
+    if (!tabOn) {
+      o.topTabEdgeX[i] = o.topEdgeX[i];
+      o.topTabEdgeY[i] = o.topEdgeY[i];
+      continue;
+    }
+    int prev = i == first ? last - 1 : i - 1;
+    int next = i + 1;
+    if (reversedNeighbours) std::swap(prev, next);
+    computeInnerTabPoint(scratch, o, tabInnerSettingMm, i == first ? 1 : 0,
+                         static_cast<std::int16_t>(i), o.topEdgeX[prev], o.topEdgeX[i],
+                         o.topEdgeX[next], o.topEdgeY[prev], o.topEdgeY[i], o.topEdgeY[next]);
+    o.topTabEdgeX[i] = scratch.offsetPointX;
+    o.topTabEdgeY[i] = scratch.offsetPointY;
+  }
+  const int from = tabOn ? first : last;
+  o.topTabEdgeX[last] = tabOn ? o.topTabEdgeX[from] : o.topEdgeX[last];
+  o.topTabEdgeY[last] = tabOn ? o.topTabEdgeY[from] : o.topEdgeY[last];
 }
 
 }  // namespace durazid

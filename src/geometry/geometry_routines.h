@@ -39,4 +39,11 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
                           double xPrev, double x, double xNext, double yPrev, double y,
                           double yNext);
 
+// The inner tab of a closed hole outline held in topEdge at points first..last, the last
+// closing on the first: each point by computeInnerTabPoint with its neighbours (the first
+// point's previous one is last - 1), swapped when the outline runs the other way round;
+// the closing point copies the first. Without the tab, topTabEdge copies topEdge there.
+void fillInnerTab(PatternOutline& outline, DevelopmentScratch& scratch, int first, int last,
+                  double tabInnerSettingMm, bool reversedNeighbours, bool tabOn);
+
 }  // namespace durazid
