@@ -322,6 +322,9 @@ void resultLabel(platform::Form& f, std::string name, std::string container, std
   f.add(c);
 }
 
+// The hole panels are 2175 wide: their separators keep clear of the right border.
+constexpr int kHoleSeparatorWidth = 1935;
+
 void separator(platform::Form& f, std::string name, std::string container, int top,
                int left = 120, int width = 2055) {
   auto c = control(std::move(name), ControlKind::Shape, std::move(container), "", {left, top, width, 15});
@@ -423,8 +426,8 @@ void commentPanel(platform::Form& f) {
   heading.foreColor = kBlue;
   heading.font.bold = true;
   f.add(heading);
-  resultLabel(f, "ll1", "koment", "", {120, 2010, 1935, 195});
-  resultLabel(f, "ll2", "koment", "", {120, 2205, 1935, 195});
+  resultLabel(f, "ll1", "koment", "", {120, 1995, 1935, 195});
+  resultLabel(f, "ll2", "koment", "", {120, 2190, 1935, 195});
 }
 
 const Rect kTypePanel{7200, 0, 2295, 6135};
@@ -445,7 +448,7 @@ void framedHolePanel(platform::Form& f, const std::string& panel, const char* ok
   label(f, "stretchCaption_" + panel, panel, "Razteg kvorele po:", {240, 600, 1695, 195});
   addBoxes(f, {stretch, stretchDiameter});
   label(f, "or_" + panel, panel, "oz.", {1050, 840, 255, 195});
-  separator(f, "line_" + panel, panel, 1440);
+  separator(f, "line_" + panel, panel, 1440, 120, kHoleSeparatorWidth);
   label(f, "shiftCaption_" + panel, panel, "Premik kvorele", {240, 1500, 1695, 195});
   addBoxes(f, {shiftX, shiftY});
   toggle(f, position, ControlKind::CheckBox, panel, "", {240, 1860, 255, 255}, false, false);
@@ -463,18 +466,19 @@ void elbowPanels(platform::Form& f) {
   label(f, "Label39", "Frame2", "Izberi eno od spodnjih možnostih!", {120, 2760, 2055, 435});
   addBox(f, *findBox("l2"));
   addBox(f, *findBox("r_n2"));
-  resultLabel(f, "dr_n2", "Frame2", "", {1620, 3765, 660, 195});
+  // The tolerances stand clear of the "mm" that ends at 1620.
+  resultLabel(f, "dr_n2", "Frame2", "", {1665, 3765, 600, 195});
   addBox(f, *findBox("r_s2"));
-  resultLabel(f, "dr_s2", "Frame2", "", {1620, 4125, 660, 195});
+  resultLabel(f, "dr_s2", "Frame2", "", {1665, 4125, 600, 195});
   addBox(f, *findBox("r_z2"));
-  resultLabel(f, "dr_z2", "Frame2", "", {1620, 4485, 660, 195});
+  resultLabel(f, "dr_z2", "Frame2", "", {1665, 4485, 600, 195});
   stretchRow(f, "Frame2", "Label2", "raztegx2", "dx2");
 
   frame(f, "Frame22", "Dodatne nastavitve", kHolePanel);
   label(f, "axesCaption_Frame22", "Frame22", "Premeri elipse:", {240, 240, 1695, 195});
   resultLabel(f, "p21", "Frame22", "p1=", {240, 480, 1695, 195});
   resultLabel(f, "p22", "Frame22", "p2=", {240, 720, 1695, 195});
-  separator(f, "line_Frame22", "Frame22", 1440);
+  separator(f, "line_Frame22", "Frame22", 1440, 120, kHoleSeparatorWidth);
   label(f, "shiftCaption_Frame22", "Frame22", "Premik elipse", {240, 1500, 1695, 195});
   addBoxes(f, {"levi22", "spodnji22"});
 }
@@ -505,7 +509,7 @@ void truncatedConePanels(platform::Form& f) {
          true);
   resultLabel(f, "p41", "Frame44", "p1=", {240, 840, 1695, 195});
   resultLabel(f, "p42", "Frame44", "p2=", {240, 1080, 1695, 195});
-  separator(f, "line_Frame44", "Frame44", 1440);
+  separator(f, "line_Frame44", "Frame44", 1440, 120, kHoleSeparatorWidth);
   label(f, "shiftCaption_Frame44", "Frame44", "Premik elipse", {240, 1500, 1695, 195});
   addBoxes(f, {"levi44", "spodnji44"});
 }
@@ -526,7 +530,7 @@ void notchedConePanels(platform::Form& f) {
   resultLabel(f, "p61", "Frame66", "navpični=", {240, 480, 1695, 195});
   resultLabel(f, "p62", "Frame66", "vodoravni=", {240, 720, 1695, 195});
   resultLabel(f, "p63", "Frame66", "zarezni=", {240, 960, 1695, 195});
-  separator(f, "line_Frame66", "Frame66", 1440);
+  separator(f, "line_Frame66", "Frame66", 1440, 120, kHoleSeparatorWidth);
   label(f, "shiftCaption_Frame66", "Frame66", "Premik luknje", {240, 1500, 1695, 195});
   addBoxes(f, {"levi66", "spodnji66"});
 }

@@ -83,6 +83,10 @@ void PictureBox::addShape(DrawItem::Kind kind, double x1, double y1, double x2, 
   it.y1 = y1;
   it.x2 = x2;
   it.y2 = y2;
+  it.tx1 = toTwipsX(x1);
+  it.ty1 = toTwipsY(y1);
+  it.tx2 = toTwipsX(x2);
+  it.ty2 = toTwipsY(y2);
   it.color = color;
   it.style = style_;
   it.filled = filled;
@@ -95,6 +99,8 @@ void PictureBox::text(double x, double y, const std::string& s, int color) {
   it.kind = DrawItem::Kind::Text;
   it.x1 = it.x2 = x;
   it.y1 = it.y2 = y;
+  it.tx1 = it.tx2 = toTwipsX(x);
+  it.ty1 = it.ty2 = toTwipsY(y);
   it.color = color;
   it.style = style_;
   it.text = s;

@@ -22,6 +22,9 @@ std::uint32_t paletteColor(int index);
 struct DrawItem {
   enum class Kind { Line, Rectangle, Text } kind = Kind::Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // user scale; text at (x1, y1), top-left anchored
+  // The same points in twips inside the box, by the scale in force when it was drawn: a
+  // drawing stays where it was drawn when a later drawing sets another scale.
+  double tx1 = 0, ty1 = 0, tx2 = 0, ty2 = 0;
   int color = 0;                           // palette index
   LineStyle style = LineStyle::Solid;
   bool filled = false;  // rectangle filled with the fill colour

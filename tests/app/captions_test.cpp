@@ -103,6 +103,87 @@ TEST_F(Captions, EveryCaptionOfEveryFormFitsItsControl) {
   EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
 }
 
+// A blank of the caption font, in pixels; a text box brings its own frame and margin.
+constexpr int kBlank = 3;
+constexpr int kBeforeABox = 1;
+
+// Where a shown label's text stands in the window, and the visible text boxes.
+struct Ink {
+  std::string name;
+  QRect rect;
+  bool box;
+};
+
+std::vector<Ink> inkOf(platform::Form& form, pq::FormView& view) {
+  std::vector<Ink> out;
+  QWidget* top = view.window();
+  for (const std::string& name : form.order()) {
+    const platform::ControlSpec& s = form.spec(name);
+    QWidget* w = view.widget(name);
+    if (!w || !w->isVisibleTo(top)) continue;
+    const QPoint origin = w->mapTo(top, QPoint(0, 0));
+    if (s.kind == ControlKind::TextBox) {
+      out.push_back({name, QRect(origin, w->size()), true});
+      continue;
+    }
+    auto* l = qobject_cast<QLabel*>(w);
+    if (s.kind != ControlKind::Label || !l || l->text().isEmpty()) continue;
+    const QFontMetrics fm(l->font());
+    const QRect r = fm.boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap, l->text());
+    out.push_back({name, r.translated(origin), false});
+  }
+  return out;
+}
+
+// Texts of labels that stand side by side, and a label's text and a text box, keep at
+// least the width of a blank apart: "mm" never runs into the value beside it.
+std::vector<std::string> touching(platform::Form& form, pq::FormView& view) {
+  std::vector<std::string> bad;
+  const std::vector<Ink> inks = inkOf(form, view);
+  for (std::size_t i = 0; i < inks.size(); ++i)
+    for (std::size_t j = i + 1; j < inks.size(); ++j) {
+      const Ink& a = inks[i];
+      const Ink& b = inks[j];
+      if (a.box && b.box) continue;
+      // Side by side: they share rows; touching: less than a blank between them.
+      const int shared = std::min(a.rect.bottom(), b.rect.bottom()) - std::max(a.rect.top(), b.rect.top());
+      if (shared < 3) continue;
+      const int gap = std::max(a.rect.left(), b.rect.left()) - std::min(a.rect.right(), b.rect.right()) - 1;
+      if (gap < (a.box || b.box ? kBeforeABox : kBlank))
+        bad.push_back(form.name() + "." + a.name + " / " + b.name + " gap " + std::to_string(gap));
+    }
+  return bad;
+}
+
+TEST_F(Captions, SideBySideTextsNeverTouch) {
+  ASSERT_TRUE(waitForDrawing());
+  std::vector<std::string> bad;
+  auto collect = [&] {
+    for (const std::string& b : touching(window_->form(), *view_)) bad.push_back(b);
+  };
+  for (const char* type : {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
+    clickButton(type);
+    ASSERT_TRUE(waitUntil([this] { return !window_->busy(); }, 15000));
+    collect();
+  }
+  // The elbow's radius rows with their tolerances: three segments and more.
+  clickButton("Option2");
+  ASSERT_TRUE(waitUntil([this] { return !window_->busy(); }, 15000));
+  typeInto("segmenti2", "5");
+  clickButton("osvezi");
+  ASSERT_TRUE(waitUntil([this] { return !window_->busy(); }, 15000));
+  ASSERT_TRUE(view_->widget("dr_n2")->isVisibleTo(view_->window()));
+  ASSERT_FALSE(window_->form().text("dr_n2").empty());
+  collect();
+  for (const std::string& b : touching(window_->printSettingsDialog().form(), *printSettingsView_))
+    bad.push_back(b);
+  for (const std::string& b : touching(window_->panels().tabsDialog().form(), *tabsView_))
+    bad.push_back(b);
+  std::sort(bad.begin(), bad.end());
+  bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+  EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
 // One font per specified font: controls whose table gives the same font show the same.
 TEST_F(Captions, OneQtFontPerSpecifiedFont) {
   std::map<std::tuple<std::string, double, bool>, QFont> seen;

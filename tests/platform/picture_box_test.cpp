@@ -141,9 +141,22 @@ TEST(PictureBoxDrawing, DisplayListKeepsItemsUntilClearAndReusesStorage) {
   EXPECT_EQ(t.y1, 6);
   EXPECT_GT(obs.calls, 0);
 
-  // A scale change does not touch the drawing.
+  // Where each item lands in the box, by the scale of its drawing: 10 twips per unit.
+  EXPECT_EQ(l.tx1, 10);
+  EXPECT_EQ(l.ty2, 40);
+  EXPECT_EQ(r.tx2, 300);
+  EXPECT_EQ(r.ty1, 200);
+  EXPECT_EQ(t.tx1, 50);
+  EXPECT_EQ(t.ty1, 60);
+
+  // A scale change does not touch the drawing, nor where it lies.
   box.setScale(0, 0, 60, 30);
   EXPECT_EQ(box.items().size(), 3u);
+  EXPECT_EQ(box.items()[0].tx1, 10);
+  EXPECT_EQ(box.items()[2].ty1, 60);
+  box.line(1, 2, 3, 4, 12);
+  EXPECT_EQ(box.items()[3].tx1, 100);
+  EXPECT_EQ(box.items()[3].ty2, 400);
 
   // Refreshes redraw into the same storage.
   const auto* storage = box.items().data();

@@ -69,6 +69,47 @@ TEST(PreviewWidget, LineLandsWhereTheScalePutsIt) {
   EXPECT_EQ(img.pixel(200, 50), qRgb(255, 255, 255));  // background
 }
 
+// A drawing keeps the place that the scale of its own drawing gave it, as a persistent
+// picture does: a later drawing at another scale (the elbow's side view, then the
+// sheets) moves nothing already drawn.
+TEST(PreviewWidget, EachDrawingStaysWhereItsOwnScalePutIt) {
+  struct Case {
+    double left, top, right, bottom;  // the second scale
+  };
+  const Case cases[] = {{0, 0, 60, 30}, {0, 3000, 6000, 0}, {-600, 0, 600, 600}};
+  const QRgb red = rgb(paletteColor(12)), blue = rgb(paletteColor(9));
+  for (const Case& c : cases) {
+    Preview p;
+    p.box.line(150, 75, 450, 75, 12);  // pixel row 150, columns 100 to 300 at the first scale
+    p.box.text(300, 150, "HHH", 12);   // top-left at pixel (200, 100)
+    p.box.setScale(c.left, c.top, c.right, c.bottom);
+    // Pixel column 40, rows 20 to 180, at the second scale.
+    const double x = c.left + 40.0 / 400 * (c.right - c.left);
+    p.box.line(x, c.top + 0.1 * (c.bottom - c.top), x, c.top + 0.9 * (c.bottom - c.top), 9);
+    const QImage img = p.grab();
+
+    const auto redCols = columnsOf(img, 150, red);
+    ASSERT_FALSE(redCols.empty()) << c.right;
+    EXPECT_NEAR(redCols.front(), 100, 1) << c.right;
+    EXPECT_NEAR(redCols.back(), 300, 1) << c.right;
+    int ink = 0;
+    for (int y = 100; y < 115; ++y)
+      for (int px = 200; px < 240; ++px) {
+        const QRgb v = img.pixel(px, y);  // smoothed text: reddish, not only pure red
+        ink += qRed(v) > 150 && qGreen(v) < 150 && qBlue(v) < 150;
+      }
+    EXPECT_GT(ink, 10) << "the text moved, " << c.right;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      if (img.pixel(40, y) == blue) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    EXPECT_NEAR(top, 20, 1) << c.right;
+    EXPECT_NEAR(bottom, 180, 1) << c.right;
+  }
+}
+
 TEST(PreviewWidget, StylesFillAndText) {
   Preview p;
   p.box.setLineStyle(LineStyle::Invisible);

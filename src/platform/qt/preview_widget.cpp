@@ -85,17 +85,19 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   if (!picture_.isNull()) p.drawImage(QPointF(0, 0), picture_);
 
+  // Each item where the scale of its own drawing put it.
+  auto pixels = [](double tx, double ty) { return QPointF(tx / twipsPerPixel, ty / twipsPerPixel); };
   for (const DrawItem& it : box_.items()) {
-    const QPointF a = toPixels(it.x1, it.y1);
+    const QPointF a = pixels(it.tx1, it.ty1);
     const bool outline = it.style == LineStyle::Solid;
     switch (it.kind) {
       case DrawItem::Kind::Line:
         if (!outline) break;
         p.setPen(QPen(color(it.color), 0));
-        p.drawLine(a, toPixels(it.x2, it.y2));
+        p.drawLine(a, pixels(it.tx2, it.ty2));
         break;
       case DrawItem::Kind::Rectangle: {
-        const QRectF r = QRectF(a, toPixels(it.x2, it.y2)).normalized();
+        const QRectF r = QRectF(a, pixels(it.tx2, it.ty2)).normalized();
         if (it.filled) p.fillRect(r, QColor(192, 192, 192));
         if (!outline) break;
         p.setPen(QPen(color(it.color), 0));
