@@ -11,7 +11,7 @@
 // the seam (index 20) is at the left and the o2 end is the top edge. Never take abs() of
 // a radius: the signs are what turn the sector over.
 //
-// Pattern plan (2.101 indices): fill the edges in mm (fillArc for arcs, a cut curve at
+// Pattern plan (outline indices): fill the edges in mm (fillArc for arcs, a cut curve at
 // 20..380 plus fillSeamStrips for the tab strips at the seam radius), the tab outlines
 // (fillArc at the tab radius, or offsetCurveInterior plus fillSeamStrips), then
 // placePattern, then fillPatternLines (and the type's mark lines with fillLine).

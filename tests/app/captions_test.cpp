@@ -1,5 +1,5 @@
 // Every caption of every form fits its control in the one font the program uses for
-// its specified font, measured with the font's own metrics: on one line, or wrapped
+// the font its table names, measured with the font's own metrics: on one line, or wrapped
 // where the control is two or more lines high.
 
 #include <QCheckBox>
@@ -184,8 +184,8 @@ TEST_F(Captions, SideBySideTextsNeverTouch) {
   EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
 }
 
-// One font per specified font: controls whose table gives the same font show the same.
-TEST_F(Captions, OneQtFontPerSpecifiedFont) {
+// One font per table font: controls whose table gives the same font show the same.
+TEST_F(Captions, OneQtFontPerTableFont) {
   std::map<std::tuple<std::string, double, bool>, QFont> seen;
   int controls = 0;
   auto check = [&](platform::Form& form, pq::FormView& view) {

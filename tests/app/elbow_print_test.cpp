@@ -145,7 +145,7 @@ TEST_F(AppFixture, ElbowPrintsItsEdgeSegmentAtFullScale) {
     const Gray* page;
     double column;    // pixels
     double x;         // mm along the circumference from the seam
-    double expected;  // the height the issue gives for this place, mm
+    double expected;  // the closed form's height at this place, mm
   };
   const Probe probes[] = {{&first, seamLeft + 2 * px, 2, 67.038},
                           {&first, *middle - 2 * px, 248, 132.962},

@@ -588,7 +588,7 @@ TEST_F(TruncatedCone, HoleAxesAreTheConicSection) {
   struct Case {
     Cone cone;
     bool topCut, turned;
-    double p1, p2;  // the Part's examples; 0 where only the solid decides
+    double p1, p2;  // the worked examples; 0 where only the solid decides
   };
   const Case cases[] = {
       {{200, 100, 100}, true, false, 100.0, 100.0},
@@ -825,7 +825,7 @@ TEST_F(TruncatedCone, AnyInputGivesAFiniteOutline) {
                      r.heights.middle, r.heights.turnedMiddle, r.axes.across, r.axes.along,
                      r.scratch.offsetPointX, r.scratch.offsetPointY})
       ASSERT_TRUE(std::isfinite(v)) << run;
-    // The Part's ranges.
+    // The clamp ranges.
     // An end typed as a tiny positive number is kept (only 0 and less are raised).
     ASSERT_GE(q.truncatedConeCircumference1, 0);
     ASSERT_LE(q.truncatedConeCircumference1, 1000 * kPi);

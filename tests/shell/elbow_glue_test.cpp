@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, ElbowHoleShowsItsPanelAndDisablesTheStretch) {
 }
 
 
-// The default elbow of the issue, typed in and developed.
+// The default elbow (o = 500, l = 100, turn 90, n = 3), typed in and developed.
 void defaultElbow(platform::Form& f) {
   f.userToggle("Option2", Input::Mouse);
   f.userEdit("o2", "500");

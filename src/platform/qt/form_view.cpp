@@ -352,7 +352,7 @@ int FormView::captionPixels(double points) {
   return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * kCaptionScale)));
 }
 
-// One font for the whole program per specified font: the tables' boxes were laid out for
+// One font for the whole program per font the tables name: the tables' boxes were laid out for
 // a narrow bitmap font, so the sans faces take a size at which every caption fits.
 QFont FormView::toQFont(const Font& font) {
   const QString name = toQString(font.name).trimmed();
