@@ -11,12 +11,6 @@ namespace {
 
 constexpr double k = kTwipsPerMm;
 
-// Comparisons written so that a NaN ends at the lower bound.
-void clampTo(double& v, double lo, double hi) {
-  if (!(v >= lo)) v = lo;
-  if (v > hi) v = hi;
-}
-
 void lineUp(PatternOutline::Line& xs, PatternOutline::Line& ys, double x, double top) {
   for (int i = 0; i < PatternOutline::kLinePoints; ++i) {
     xs[i] = x;

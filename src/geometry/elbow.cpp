@@ -11,12 +11,6 @@ namespace {
 
 constexpr double k = kTwipsPerMm;
 
-// Comparisons written so that a NaN ends at the lower bound.
-void clampTo(double& v, double lo, double hi) {
-  if (!(v >= lo)) v = lo;
-  if (v > hi) v = hi;
-}
-
 // A straight line of `count` points from (x0, y0) to (x1, y1) in equal steps.
 template <std::size_t N>
 void straightLine(std::array<double, N>& xs, std::array<double, N>& ys, double x0, double y0,

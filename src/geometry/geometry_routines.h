@@ -39,6 +39,12 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
                           double xPrev, double x, double xNext, double yPrev, double y,
                           double yNext);
 
+// v held in [lo, hi]; the comparisons are written so that a NaN ends at the lower bound.
+inline void clampTo(double& v, double lo, double hi) {
+  if (!(v >= lo)) v = lo;
+  if (v > hi) v = hi;
+}
+
 // The inner tab of a closed hole outline held in topEdge at points first..last, the last
 // closing on the first: each point by computeInnerTabPoint with its neighbours (the first
 // point's previous one is last - 1), swapped when the outline runs the other way round;

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "geometry/geometry_routines.h"
 #include "model/numbers.h"
 
 namespace durazid {
 
 namespace {
-
-// Comparisons written so that a NaN ends at the lower bound.
-void clampTo(double& v, double lo, double hi) {
-  if (!(v >= lo)) v = lo;
-  if (v > hi) v = hi;
-}
 
 void clampEnd(double& o, double& d, double pi) {
   if (!(o >= 0)) o = 0;

@@ -4,16 +4,11 @@
 #include <cmath>
 
 #include "geometry/cone_toolkit.h"
+#include "geometry/geometry_routines.h"
 
 namespace durazid {
 
 namespace {
-
-// Comparisons written so that a NaN ends at the lower bound.
-void clampTo(double& v, double lo, double hi) {
-  if (!(v >= lo)) v = lo;
-  if (v > hi) v = hi;
-}
 
 void limitSlope(double& g, double apex, double base) {
   if (std::isnan(g)) g = 0;
