@@ -1,7 +1,8 @@
 #pragma once
 // Pieces shared by the cone types (reducer, truncated cone, notched cone, branch with
 // reducer): the frustum unrolled about its apex, its arcs with tab strips, the lines
-// between the tab outlines, the move onto the sheet axes, and the finishing of a hole.
+// between the tab outlines, the move onto the sheet axes, and the finishing of a hole
+// (which the elbow's ellipse uses too).
 //
 // A sector is laid out in millimetres with the apex at the origin; a point at signed
 // radius R and angle φ (from the y axis) is (R sin φ, R cos φ). Radii and the sector
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstddef>
 
+#include "geometry/geometry_routines.h"
 #include "geometry/pattern_outline.h"
 
 namespace durazid {
@@ -86,16 +88,6 @@ struct PlacedMinimum {
 // over all 401 points of topTabEdge and bottomTabEdge (the tab outlines only); every
 // point of the four edges becomes ((x − minX)·56.7, (y − minY)·56.7). Returns the minima.
 PlacedMinimum placePattern(PatternOutline& outline);
-
-// Point j of an n-point line is P + j·(Q − P)/(n − 1).
-template <std::size_t N>
-void fillLine(std::array<double, N>& xs, std::array<double, N>& ys, double px, double py,
-              double qx, double qy) {
-  for (std::size_t j = 0; j < N; ++j) {
-    xs[j] = px + j * (qx - px) / (N - 1);
-    ys[j] = py + j * (qy - py) / (N - 1);
-  }
-}
 
 // A 31-point line from bottomTabEdge[index] to topTabEdge[index] (placed values).
 void fillLineBetweenTabs(const PatternOutline& outline, PatternOutline::Line& xs,

@@ -11,16 +11,6 @@ namespace {
 
 constexpr double k = kTwipsPerMm;
 
-// A straight line of `count` points from (x0, y0) to (x1, y1) in equal steps.
-template <std::size_t N>
-void straightLine(std::array<double, N>& xs, std::array<double, N>& ys, double x0, double y0,
-                  double x1, double y1) {
-  const int steps = static_cast<int>(N) - 1;
-  for (int i = 0; i <= steps; ++i) {
-    xs[i] = x0 + i * (x1 - x0) / steps;
-    ys[i] = y0 + i * (y1 - y0) / steps;
-  }
-}
 
 }  // namespace
 
@@ -184,9 +174,9 @@ bool developElbowSegment(const ElbowParameters& p, bool edge, const ElbowOptions
   for (double y : out.topTabEdgeY)
     if (y > y1) y1 = y;
 
-  straightLine(out.lineTabLeftX, out.lineTabLeftY, 0, out.bottomTabEdgeY[0], 0,
+  fillLine(out.lineTabLeftX, out.lineTabLeftY, 0, out.bottomTabEdgeY[0], 0,
                out.topTabEdgeY[0]);
-  straightLine(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400],
+  fillLine(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400],
                out.bottomTabEdgeY[400], out.bottomTabEdgeX[400], out.topTabEdgeY[400]);
 
   const double seamX = out.topEdgeX[20];
@@ -205,18 +195,18 @@ bool developElbowSegment(const ElbowParameters& p, bool edge, const ElbowOptions
     longLines = std::isfinite(gridTop);
   }
   if (longLines) {
-    straightLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, 0, seamX, gridTop);
-    straightLine(out.lineSeamRightX, out.lineSeamRightY, seamRightX, 0, seamRightX, gridTop);
-    straightLine(out.lineMiddleX, out.lineMiddleY, middleX, 0, middleX, gridTop);
-    straightLine(out.lineMark1X, out.lineMark1Y, mark1X, 0, mark1X, gridTop);
-    straightLine(out.lineMark2X, out.lineMark2Y, mark2X, 0, mark2X, gridTop);
+    fillLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, 0, seamX, gridTop);
+    fillLine(out.lineSeamRightX, out.lineSeamRightY, seamRightX, 0, seamRightX, gridTop);
+    fillLine(out.lineMiddleX, out.lineMiddleY, middleX, 0, middleX, gridTop);
+    fillLine(out.lineMark1X, out.lineMark1Y, mark1X, 0, mark1X, gridTop);
+    fillLine(out.lineMark2X, out.lineMark2Y, mark2X, 0, mark2X, gridTop);
   } else {
-    straightLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, out.bottomTabEdgeY[20], seamX,
+    fillLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, out.bottomTabEdgeY[20], seamX,
                  out.topTabEdgeY[20]);
-    straightLine(out.lineSeamRightX, out.lineSeamRightY, seamRightX, y0, seamRightX, y1);
-    straightLine(out.lineMiddleX, out.lineMiddleY, middleX, y0, middleX, y1);
-    straightLine(out.lineMark1X, out.lineMark1Y, mark1X, y0, mark1X, y1);
-    straightLine(out.lineMark2X, out.lineMark2Y, mark2X, y0, mark2X, y1);
+    fillLine(out.lineSeamRightX, out.lineSeamRightY, seamRightX, y0, seamRightX, y1);
+    fillLine(out.lineMiddleX, out.lineMiddleY, middleX, y0, middleX, y1);
+    fillLine(out.lineMark1X, out.lineMark1Y, mark1X, y0, mark1X, y1);
+    fillLine(out.lineMark2X, out.lineMark2Y, mark2X, y0, mark2X, y1);
   }
   return longLines;
 }

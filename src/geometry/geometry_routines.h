@@ -1,7 +1,10 @@
 #pragma once
-// Guarded inverse trigonometry and the two routines that place one point of a tab
-// outline beside a curve. Shared by every development and by the comment panels.
+// Guarded inverse trigonometry, the two routines that place one point of a tab outline
+// beside a curve, the inner tab of a hole, straight lines and the NaN-safe clamp. Shared
+// by every development and by the comment panels.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/pattern_outline.h"
@@ -38,6 +41,16 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
                           double tabInnerSettingMm, double first, std::int16_t index,
                           double xPrev, double x, double xNext, double yPrev, double y,
                           double yNext);
+
+// Point j of an n-point line is P + j·(Q − P)/(n − 1).
+template <std::size_t N>
+void fillLine(std::array<double, N>& xs, std::array<double, N>& ys, double px, double py,
+              double qx, double qy) {
+  for (std::size_t j = 0; j < N; ++j) {
+    xs[j] = px + j * (qx - px) / (N - 1);
+    ys[j] = py + j * (qy - py) / (N - 1);
+  }
+}
 
 // v held in [lo, hi]; the comparisons are written so that a NaN ends at the lower bound.
 inline void clampTo(double& v, double lo, double hi) {
