@@ -9,6 +9,7 @@
 #include "cone_test_support.h"
 #include "geometry/notched_cone.h"
 #include "model/numbers.h"
+#include "support/decimal_mark.h"
 
 using namespace durazid;
 using namespace durazid::conetest;
@@ -33,12 +34,7 @@ NotchedConeInput defaults() { return coneInput(200, 300, 100, 0, 30, -30); }
 
 class DecimalComma : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = decimalMark();
-    setDecimalMark(',');
-  }
-  void TearDown() override { setDecimalMark(old_); }
-  char old_ = '.';
+  durazid::test::ScopedDecimalMark comma_{','};
 };
 
 // The solid, independently of the development: z up from the bottom circle, radius
@@ -535,8 +531,7 @@ TEST(NotchedConeHole, CaptionTable) {
       {200, 300, 0, 30, -30, true, 90, "121,4", "95,5", "95,5"},
       {200, 300, 10, 30, -30, true, 102, "121,4", "97,3", "93,4"},
   };
-  const char old = decimalMark();
-  setDecimalMark(',');
+  const durazid::test::ScopedDecimalMark comma(',');
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " b " << c.b
                                     << " turned " << c.turned);
@@ -555,7 +550,6 @@ TEST(NotchedConeHole, CaptionTable) {
     const double r2 = c.o2 / 2 / kPi;
     EXPECT_NEAR(r.opening.ridge, 2 * std::sqrt(r2 * r2 - c.e * c.e), 0.1);
   }
-  setDecimalMark(old);
   // At e = 0, a = −b: twice the cut's distance across on the far generator over cos a.
   PatternOutline out;
   NotchedConeInput in = defaults();

@@ -10,6 +10,7 @@
 #include "cone_test_support.h"
 #include "geometry/reducer.h"
 #include "model/numbers.h"
+#include "support/decimal_mark.h"
 
 using namespace durazid;
 using namespace durazid::conetest;
@@ -371,13 +372,12 @@ TEST(ReducerBuild, DiametersChangeOnlyAboveTheLargestEnd) {
 }
 
 TEST(ReducerBuild, ShownTexts) {
-  setDecimalMark(',');
+  const durazid::test::ScopedDecimalMark comma(',');
   ReducerInput in = reducerInput(5000, 5000, 6000, "150");
   PatternOutline out;
   const ReducerResult r = buildReducer(in, out);
   const std::string want[] = {"3141,6", "1000,0", "3141,6", "1000,0", "5000,0", "100,0", "31,8"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(format1(r.writeBacks[i].value), want[i]) << i;
-  setDecimalMark('.');
 }
 
 TEST(ReducerBuild, OnlyTheStretchComesFromItsText) {

@@ -8,6 +8,7 @@
 
 #include "cone_test_support.h"
 #include "geometry/truncated_cone.h"
+#include "support/decimal_mark.h"
 
 using namespace durazid;
 using namespace durazid::conetest;
@@ -104,12 +105,7 @@ double holePerimeter(const PatternOutline& o) {
 
 class TruncatedCone : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldMark_ = decimalMark();
-    setDecimalMark(',');
-  }
-  void TearDown() override { setDecimalMark(oldMark_); }
-  char oldMark_ = '.';
+  durazid::test::ScopedDecimalMark comma_{','};
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "geometry/branch_reducer.h"
 #include "panels/branch_reducer_values.h"
 #include "panels_fixture.h"
+#include "support/decimal_mark.h"
 
 namespace durazid::test {
 namespace {
@@ -49,8 +50,7 @@ void developedHeights(double O, double o2, double o1, double l, double slope, bo
 
 class BranchReducerValues : public ::testing::Test {
  protected:
-  BranchReducerValues() { setDecimalMark(','); }
-  ~BranchReducerValues() override { setDecimalMark(','); }
+  durazid::test::ScopedDecimalMark comma_{','};
 };
 
 TEST_F(BranchReducerValues, TableOfTheBoxesAsShown) {

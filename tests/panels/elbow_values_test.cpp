@@ -11,6 +11,7 @@
 
 #include "model/numbers.h"
 #include "panels/elbow_values.h"
+#include "support/decimal_mark.h"
 
 namespace durazid::test {
 namespace {
@@ -161,7 +162,7 @@ TEST(BendRadii, EachSpansTheEdgeMiddleAndTheCorner) {
 }
 
 TEST(BendRadii, DefaultElbowAsTheCommentShowsIt) {
-  setDecimalMark(',');
+  const durazid::test::ScopedDecimalMark comma(',');
   const BendRadii r = elbowBendRadii(100, 500 / kPi, 22.5, kPi);
   EXPECT_EQ(format1(r.inner.radius), "42,8");
   EXPECT_EQ(format1(r.inner.tolerance), "1,7");
@@ -231,7 +232,7 @@ TEST(LengthFromRadius, KeptWithinOneTo5000AndNoneAt180) {
 }
 
 TEST(BendTolerance, NoDecimalsAbove99point9) {
-  setDecimalMark(',');
+  const durazid::test::ScopedDecimalMark comma(',');
   struct Case {
     double t;
     const char* shown;
@@ -241,7 +242,6 @@ TEST(BendTolerance, NoDecimalsAbove99point9) {
   for (const Case& c : cases) EXPECT_EQ(bendToleranceText(c.t), c.shown) << c.t;
   setDecimalMark('.');
   EXPECT_EQ(bendToleranceText(5.04), "+/- 5.0");
-  setDecimalMark(',');
 }
 
 TEST(TurnSolvers, KeepTurnEqualToCutAngleTimesTwoNMinusTwo) {

@@ -7,6 +7,7 @@
 
 #include "panels/reducer_values.h"
 #include "panels_fixture.h"
+#include "support/decimal_mark.h"
 
 namespace durazid::test {
 namespace {
@@ -52,8 +53,7 @@ bool isShownNumber(const std::string& t) {
 
 class ReducerValues : public ::testing::Test {
  protected:
-  ReducerValues() { setDecimalMark(','); }
-  ~ReducerValues() override { setDecimalMark(','); }
+  durazid::test::ScopedDecimalMark comma_{','};
 };
 
 // ---------------------------------------------------------------- the comment
