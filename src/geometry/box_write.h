@@ -11,4 +11,7 @@ struct BoxWrite {
   int decimals = 1;
 };
 
+// The heading of `Label74` over the two heights of a developed pattern, for every type.
+inline constexpr const char* kHeightCaption = "Višina kvorele na konceh in na sredini:";
+
 }  // namespace durazid

@@ -66,7 +66,6 @@ struct BranchResult {
 inline constexpr std::array<const char*, 7> kBranchStretchControls = {
     "raztegx1", "dx1", "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)", "Label1(4)"};
 
-inline const char* branchHeightCaption() { return "Višina kvorele na konceh in na sredini:"; }
 inline std::string branchSeamHeightText(const BranchResult& r) {
   return "l1= " + format1(r.seamHeight) + " mm";
 }

@@ -88,7 +88,6 @@ struct NotchedConeResult {
 inline constexpr std::array<const char*, 7> kNotchedConeStretchControls = {
     "raztegx6", "dx6", "Label6(0)", "Label6(1)", "Label6(2)", "Label6(3)", "Label6(4)"};
 
-inline const char* notchedConeHeightCaption() { return "Višina kvorele na konceh in na sredini:"; }
 inline std::string notchedConeSeamHeightText(const NotchedConePattern& p) {
   return "l1= " + format1(p.seamHeight) + "  :  " + format1(p.slant) + " mm";
 }

@@ -84,9 +84,6 @@ struct TruncatedConeResult {
 inline constexpr std::array<const char*, 7> kTruncatedConeStretchControls = {
     "raztegx4", "dx4", "Label4(0)", "Label4(1)", "Label4(2)", "Label4(3)", "Label4(4)"};
 
-inline const char* truncatedConeHeightCaption() {
-  return "Višina kvorele na konceh in na sredini:";
-}
 inline std::string truncatedConeEndHeightsText(const TruncatedConeHeights& h) {
   return "l1= " + format1(h.seam) + "  :  " + format1(h.turnedSeam) + " mm";
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/geometry_routines.h"
+#include "geometry/box_write.h"
 #include "model/numbers.h"
 
 namespace durazid {
@@ -93,7 +94,7 @@ void showBranchReducerComment(platform::Form& durazid, MainState& state) {
       durazid.checked("zasuk"), state.pi);
   state.branchReducer = c.parameters;
   durazid.setText("komentar", c.comment);
-  durazid.setText("Label74", "Višina kvorele na konceh in na sredini:");
+  durazid.setText("Label74", kHeightCaption);
   durazid.setText("ll1", c.seamText);
   durazid.setText("ll2", c.middleText);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "geometry/box_write.h"
 #include "model/numbers.h"
 #include "panels/elbow_values.h"
 
@@ -103,7 +104,7 @@ constexpr std::array<ElbowSolver, 6> kSolvers{{
 void showElbowComment(platform::Form& f, MainState& s) {
   ElbowParameters& e = s.elbow;
   f.setText("komentar", "");
-  f.setText("Label74", "Višina kvorele na konceh in na sredini:");
+  f.setText("Label74", kHeightCaption);
   const ElbowDerived v = elbowDerived(e.elbowCircumference, e.elbowDiameter, e.elbowSegmentLength,
                                       e.elbowCutAngle, e.elbowEdgeSegment == 1, s.pi);
   s.scratch.cutRise = v.cutRise;

@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "geometry/box_write.h"
+
 namespace durazid {
 
 using platform::control;
@@ -421,8 +423,8 @@ void commentPanel(platform::Form& f) {
   resultLabel(f, "komentar", "Frame7", "", {120, 240, 1815, 915});
   toggle(f, "pomozne2", ControlKind::CheckBox, "koment", "daljše pomožne črte",
          {120, 1350, 1935, 255}, true, false);
-  auto heading = control("Label74", ControlKind::Label, "koment",
-                         "Višina kvorele na konceh in na sredini:", {120, 1620, 1935, 390});
+  auto heading =
+      control("Label74", ControlKind::Label, "koment", kHeightCaption, {120, 1620, 1935, 390});
   heading.foreColor = kBlue;
   heading.font.bold = true;
   f.add(heading);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/geometry_routines.h"
+#include "geometry/box_write.h"
 #include "model/numbers.h"
 
 namespace durazid {
@@ -170,7 +171,7 @@ void showReducerComment(platform::Form& durazid, MainState& state) {
   state.reducer = c.reducer;
   durazid.setText("komentar", c.comment);
   durazid.setText("nagib3", c.slopeText);
-  durazid.setText("Label74", "Višina kvorele na konceh in na sredini:");
+  durazid.setText("Label74", kHeightCaption);
   durazid.setText("ll1", c.heightText);
   durazid.setText("ll2", "");
 }

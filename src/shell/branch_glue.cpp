@@ -59,7 +59,7 @@ bool buildBranchPattern(BuildContext& ctx) {
   ctx.events.processPending();
   if (r.lengthRaised) form.setText("l1", format1(state.branch.branchLength));
   if (r.heightLabels) {
-    form.setText("Label74", branchHeightCaption());
+    form.setText("Label74", kHeightCaption);
     form.setText("ll1", branchSeamHeightText(r));
     form.setText("ll2", branchMiddleHeightText(r));
   }

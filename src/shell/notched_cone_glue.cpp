@@ -63,7 +63,7 @@ bool buildNotchedConePattern(BuildContext& ctx) {
     form.setText("p62", notchedConeHoleHorizontalText(r.opening));
     form.setText("p63", notchedConeHoleRidgeText(r.opening));
   } else {
-    form.setText("Label74", notchedConeHeightCaption());
+    form.setText("Label74", kHeightCaption);
     form.setText("ll1", notchedConeSeamHeightText(r.pattern));
     form.setText("ll2", notchedConeMiddleHeightText(r.pattern));
   }

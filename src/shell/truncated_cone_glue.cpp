@@ -61,7 +61,7 @@ bool buildTruncatedConePattern(BuildContext& ctx) {
     form.setText("p41", truncatedConeHoleAcrossText(r.axes));
     form.setText("p42", truncatedConeHoleAlongText(r.axes));
   } else {
-    form.setText("Label74", truncatedConeHeightCaption());
+    form.setText("Label74", kHeightCaption);
     form.setText("ll1", truncatedConeEndHeightsText(r.heights));
     form.setText("ll2", truncatedConeMiddleHeightsText(r.heights));
   }

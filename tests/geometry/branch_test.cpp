@@ -244,7 +244,7 @@ TEST(BranchPattern, HeightLabelTexts) {
   BranchInput in = branchInput(300 / kPi, 300 / kPi, 150, 0, 45);
   PatternOutline out;
   const BranchResult res = buildBranch(in, out);
-  EXPECT_STREQ(branchHeightCaption(), "Višina kvorele na konceh in na sredini:");
+  EXPECT_STREQ(kHeightCaption, "Višina kvorele na konceh in na sredini:");
   EXPECT_EQ(branchSeamHeightText(res), "l1= 34,7 mm");
   EXPECT_EQ(branchMiddleHeightText(res), "l2= 130,2 mm");
 }

@@ -269,7 +269,7 @@ TEST_F(DecimalComma, NotchedConePatternDefaultTable) {
                 300 * s.slant() / 100, 1e-3);
   EXPECT_EQ(notchedConeSeamHeightText(p), "l1= 132,0  :  101,3 mm");
   EXPECT_EQ(notchedConeMiddleHeightText(p), "l2= 132,0  :  101,3 mm");
-  EXPECT_STREQ(notchedConeHeightCaption(), "Višina kvorele na konceh in na sredini:");
+  EXPECT_STREQ(kHeightCaption, "Višina kvorele na konceh in na sredini:");
   // The heights are the cut's along the generators at 0° and 180°.
   EXPECT_NEAR(p.seamHeight, s.cutZ(0) * s.slant() / s.l, 1e-9);
   EXPECT_NEAR(p.middleHeight, s.cutZ(kPi) * s.slant() / s.l, 1e-9);

@@ -402,7 +402,7 @@ TEST_F(TruncatedCone, HeightCaptionTable) {
     EXPECT_EQ(truncatedConeEndHeightsText(r.heights), c.ll1);
     EXPECT_EQ(truncatedConeMiddleHeightsText(r.heights), c.ll2);
   }
-  EXPECT_STREQ(truncatedConeHeightCaption(), "Višina kvorele na konceh in na sredini:");
+  EXPECT_STREQ(kHeightCaption, "Višina kvorele na konceh in na sredini:");
 }
 
 TEST_F(TruncatedCone, MarkLinesStandOnTheTurnedCutsExtremes) {
