@@ -5,24 +5,15 @@
 #include <string>
 
 #include "geometry/elbow.h"
+#include "output/output_fixtures.h"
 #include "output/sheet_layout.h"
 #include "support/recording_printer.h"
 
 namespace durazid {
 namespace {
 
+using test::fiftyTwipMargins;
 using test::RecordingPrinter;
-
-// Printable 10100 x 15100 with 50-twip margins: sheets of 10000 x 15000 in portrait and
-// 15000 x 10000 in landscape.
-PrintSettings fiftyTwipMargins(double cx = 1, float cy = 1) {
-  PrintSettings p;
-  p.marginLeft = p.marginRight = p.marginTop = 50;
-  p.marginBottom = 50;
-  p.printCorrectionX = cx;
-  p.printCorrectionY = cy;
-  return p;
-}
 
 // An edge segment of the default elbow with 10 mm tabs and a chosen segment length.
 ElbowInput tallElbow(double l) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/pattern_outline.h"
+#include "model/parameters.h"
 #include "model/refresh_cycle.h"
 #include "platform/form.h"
 #include "platform/picture_box.h"
@@ -114,6 +115,17 @@ inline std::unique_ptr<platform::Form> makePreviewForm() {
   title.userScalePlace = true;
   f->add(title);
   return f;
+}
+
+// Printable 10100 x 15100 with 50-twip margins: sheets of exactly 10000 x 15000 in
+// portrait and 15000 x 10000 in landscape.
+inline PrintSettings fiftyTwipMargins(double cx = 1, float cy = 1) {
+  PrintSettings p;
+  p.marginLeft = p.marginRight = p.marginTop = 50;
+  p.marginBottom = 50;
+  p.printCorrectionX = cx;
+  p.printCorrectionY = cy;
+  return p;
 }
 
 // Every measured and drawn polyline of the outline on the border of the rectangle

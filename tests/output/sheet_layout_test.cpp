@@ -16,18 +16,8 @@ namespace durazid {
 namespace {
 
 using test::RecordingPrinter;
+using test::fiftyTwipMargins;
 using test::rectangleOutline;
-
-// Printable 10100 x 15100 with 50-twip margins: sheets of exactly 10000 x 15000 in
-// portrait and 15000 x 10000 in landscape.
-PrintSettings fiftyTwipMargins(double cx = 1, float cy = 1) {
-  PrintSettings p;
-  p.marginLeft = p.marginRight = p.marginTop = 50;
-  p.marginBottom = 50;
-  p.printCorrectionX = cx;
-  p.printCorrectionY = cy;
-  return p;
-}
 
 class SheetLayoutTest : public ::testing::Test {
  protected:
