@@ -223,4 +223,11 @@ double roundDecimals(double value, int decimals) {
   return s.negative ? -out : out;
 }
 
+double withinDoubleRange(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > DBL_MAX) return DBL_MAX;
+  if (v < -DBL_MAX) return -DBL_MAX;
+  return v;
+}
+
 }  // namespace durazid

@@ -35,4 +35,8 @@ std::string formatAllDigits(double value);
 // halves away from zero on the 15-digit decimal form). Non-finite gives 0; never -0.
 double roundDecimals(double value, int decimals);
 
+// A computed value held within a double's range: an overflow stops at +-DBL_MAX and a
+// NaN becomes 0, so that an absurd input (a pipe of 1e300 mm) never shows inf or NaN.
+double withinDoubleRange(double v);
+
 }  // namespace durazid

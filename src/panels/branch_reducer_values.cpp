@@ -37,8 +37,8 @@ BranchReducerComment branchReducerComment(const BranchReducerParameters& current
   if (!(d1 >= 0)) d1 = 0;
   if (d2 - d1 == 0) d2 += 0.01;
   // A diameter beyond a double's range still gives a finite circumference.
-  const double O = std::min(pi * D, DBL_MAX), o2 = std::min(pi * d2, DBL_MAX),
-               o1 = std::min(pi * d1, DBL_MAX);
+  const double O = withinDoubleRange(pi * D), o2 = withinDoubleRange(pi * d2),
+               o1 = withinDoubleRange(pi * d1);
   if (!(l > O / (2 * pi))) l = O / (2 * pi) + 0.01;
   if (l > 5000) l = 5000;
   const float gamma = singleSlope(slope);

@@ -17,7 +17,7 @@ std::string branchCommentText(double mainCircumference, double branchCircumferen
 std::string coneSlopeCommentText(double& d1, double& d2, double& o1, double& o2, double length,
                                  double pi) {
   // A diameter near the largest double has no circumference in range; it stops there.
-  auto circumference = [pi](double d) { return std::min(d * pi, DBL_MAX); };
+  auto circumference = [pi](double d) { return withinDoubleRange(d * pi); };
   if (!(d2 > 0)) d2 = 0.01;
   o2 = circumference(d2);
   if (!(d1 >= 0)) d1 = 0;

@@ -9,14 +9,6 @@ namespace durazid {
 
 namespace {
 
-// Absurd inputs (a pipe of 1e300 mm) may overflow; such a value is shown as far as a
-// double reaches, never as inf or NaN.
-double bounded(double v) {
-  if (std::isnan(v)) return 0;
-  if (v > DBL_MAX) return DBL_MAX;
-  if (v < -DBL_MAX) return -DBL_MAX;
-  return v;
-}
 
 // Degrees to radians without overflowing first for a huge angle.
 double radians(double degrees, double pi) { return degrees / 180 * pi; }
@@ -36,12 +28,12 @@ CutTrig cutTrig(double cutAngle, double pi) {
 BendRadii elbowBendRadii(double l, double d, double cutAngle, double pi) {
   const auto [s, t, c] = cutTrig(cutAngle, pi);
   BendRadii r;
-  r.inner.radius = bounded((c + 1) * (l / s - d / c) / 4);
-  r.inner.tolerance = bounded(std::fabs((1 / c - 1) * (l / t - d) / 4));
-  r.middle.radius = bounded((c + 1) * (l / s) / 4);
-  r.middle.tolerance = bounded(std::fabs((1 - c) * (l / s) / 4));
-  r.outer.radius = bounded((c + 1) * (l / s + d / c) / 4);
-  r.outer.tolerance = bounded(std::fabs((1 / c - 1) * (l / t + d) / 4));
+  r.inner.radius = withinDoubleRange((c + 1) * (l / s - d / c) / 4);
+  r.inner.tolerance = withinDoubleRange(std::fabs((1 / c - 1) * (l / t - d) / 4));
+  r.middle.radius = withinDoubleRange((c + 1) * (l / s) / 4);
+  r.middle.tolerance = withinDoubleRange(std::fabs((1 - c) * (l / s) / 4));
+  r.outer.radius = withinDoubleRange((c + 1) * (l / s + d / c) / 4);
+  r.outer.tolerance = withinDoubleRange(std::fabs((1 / c - 1) * (l / t + d) / 4));
   return r;
 }
 
@@ -50,12 +42,12 @@ ElbowDerived elbowDerived(double o, double d, double l, double cutAngle, bool ed
   ElbowDerived e;
   const double g = radians(cutAngle, pi);
   const double r = o / 2 / pi;
-  e.cutRise = bounded(std::tan(g) * r);
-  const double rise = edgeSegment ? e.cutRise : bounded(2 * e.cutRise);
-  e.lowHeight = bounded(l - rise);
-  e.highHeight = bounded(l + rise);
-  e.axisMinor = bounded(2 * r);
-  e.axisMajor = bounded(2 * r / std::cos(g));
+  e.cutRise = withinDoubleRange(std::tan(g) * r);
+  const double rise = edgeSegment ? e.cutRise : withinDoubleRange(2 * e.cutRise);
+  e.lowHeight = withinDoubleRange(l - rise);
+  e.highHeight = withinDoubleRange(l + rise);
+  e.axisMinor = withinDoubleRange(2 * r);
+  e.axisMajor = withinDoubleRange(2 * r / std::cos(g));
   e.radii = elbowBendRadii(l, d, cutAngle, pi);
   return e;
 }
@@ -85,7 +77,7 @@ ElbowTurnSolved solveFromCutAngle(ElbowTurn current, double cutAngle) {
     out.turn.segmentCount = 2;
     out.segmentCountRaised = true;
   }
-  out.turn.turnAngle = bounded(cutAngle * (2 * out.turn.segmentCount - 2));
+  out.turn.turnAngle = withinDoubleRange(cutAngle * (2 * out.turn.segmentCount - 2));
   return out;
 }
 
@@ -97,7 +89,7 @@ ElbowTurnSolved solveFromTurn(ElbowTurn current, double turnAngle) {
     out.segmentCountRaised = true;
   }
   // The divisor is at least 2 (infinite for an absurd count, giving 0).
-  out.turn.cutAngle = bounded(turnAngle / (2 * out.turn.segmentCount - 2));
+  out.turn.cutAngle = withinDoubleRange(turnAngle / (2 * out.turn.segmentCount - 2));
   out.cutAngleDerived = true;
   return out;
 }
@@ -106,7 +98,7 @@ ElbowTurnSolved solveFromSegmentCount(ElbowTurn current, double segmentCount) {
   ElbowTurnSolved out{current};
   out.turn.segmentCount = segmentCount;
   if (segmentCount >= 2) {
-    out.turn.cutAngle = bounded(current.turnAngle / (2 * segmentCount - 2));
+    out.turn.cutAngle = withinDoubleRange(current.turnAngle / (2 * segmentCount - 2));
     out.cutAngleDerived = true;
   }
   return out;

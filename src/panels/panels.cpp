@@ -123,11 +123,12 @@ void Panels::boxEdited(const BoxSpec& box) {
   if (box.roundedToTenth) v = roundDecimals(v, 1);
   const double pi = state_.pi;
   // pi times the largest double overflows; the linked value stops at the largest one.
-  auto bounded = [](double x) { return std::isfinite(x) ? x : std::copysign(DBL_MAX, x); };
   auto store = [&](const MemberRef& m, double value) {
-    if (m) m.set(state_, bounded(value));
+    if (m) m.set(state_, withinDoubleRange(value));
   };
-  auto showPartner = [&](double value) { form_.setText(box.partner, format1(bounded(value))); };
+  auto showPartner = [&](double value) {
+    form_.setText(box.partner, format1(withinDoubleRange(value)));
+  };
 
   switch (box.family) {
     case BoxFamily::Circumference:

@@ -67,8 +67,8 @@ ReducerComment reducerComment(const ReducerParameters& reducer, double length, d
   if (!(d1 >= 0)) d1 = 0;
   if (d2 - d1 == 0) d2 += 0.01;
   // A diameter near the largest double has no circumference in range; it stops there.
-  r.reducerCircumference1 = std::min(pi * d1, DBL_MAX);
-  r.reducerCircumference2 = std::min(pi * d2, DBL_MAX);
+  r.reducerCircumference1 = withinDoubleRange(pi * d1);
+  r.reducerCircumference2 = withinDoubleRange(pi * d2);
   const double o1 = r.reducerCircumference1;
   const double o2 = r.reducerCircumference2;
 

@@ -243,3 +243,18 @@ TEST(RoundDecimals, MatchesFormatter) {
 
 }  // namespace
 }  // namespace durazid
+
+namespace durazid {
+namespace {
+
+TEST(WithinDoubleRange, OverflowStopsAtTheLargestDoubleAndNaNIsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double in, out;
+  } cases[] = {{1.5, 1.5}, {-2, -2}, {inf, DBL_MAX}, {-inf, -DBL_MAX}, {DBL_MAX * 4, DBL_MAX},
+               {std::nan(""), 0}};
+  for (const Case& c : cases) EXPECT_EQ(withinDoubleRange(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace durazid
