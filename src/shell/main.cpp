@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
-  pq::installSlovenianQtTexts();
+  pq::installSlovenianTexts();
   if (QGuiApplication::primaryScreen() == nullptr) {
     std::fputs("durazid: no screen available\n", stderr);
     return 1;

@@ -14,7 +14,9 @@
 
 namespace durazid::platform::qt {
 
-bool installSlovenianQtTexts(const QString& folder) {
+namespace {
+
+bool installQtCatalogue(const QString& folder) {
   const QString dir = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
   // "qt" gathers the catalogues of every module; "qtbase" alone where it is missing.
   for (const QString& name : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
@@ -25,6 +27,20 @@ bool installSlovenianQtTexts(const QString& folder) {
     delete translator;
   }
   return false;
+}
+
+}  // namespace
+
+SlovenianTexts installSlovenianTexts(const QString& qtFolder) {
+  SlovenianTexts installed;
+  installed.qt = installQtCatalogue(qtFolder);
+  // Installed last, so it is consulted before Qt's.
+  auto* own = new QTranslator(QCoreApplication::instance());
+  if (own->load(QStringLiteral(":/translations/durazid_sl.qm")) && QCoreApplication::installTranslator(own))
+    installed.own = true;
+  else
+    delete own;
+  return installed;
 }
 
 void QtMessageBox::show(const std::string& caption, const std::string& text) {

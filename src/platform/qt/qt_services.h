@@ -11,10 +11,15 @@
 
 namespace durazid::platform::qt {
 
-// Qt's own Slovenian texts for the standard dialogs and buttons, from `folder` (empty:
-// Qt's translations folder). Returns whether one was installed; without it the
-// dialogs simply speak English.
-bool installSlovenianQtTexts(const QString& folder = {});
+// The Slovenian texts of the standard dialogs and buttons: Qt's own catalogue from
+// `qtFolder` (empty: Qt's translations folder), then the program's own embedded one,
+// which Qt consults first and which holds what Qt's lacks. Either may be missing; the
+// dialogs then speak what is left, English at worst.
+struct SlovenianTexts {
+  bool qt = false;   // Qt's catalogue was found and installed
+  bool own = false;  // the program's catalogue was installed
+};
+SlovenianTexts installSlovenianTexts(const QString& qtFolder = {});
 
 // OK only, no icon, plain text; modal over `parent` (or the active window).
 class QtMessageBox : public MessageBox {
