@@ -1,7 +1,9 @@
 #include "geometry/notched_cone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "geometry/cone_toolkit.h"
 #include "geometry/geometry_routines.h"
@@ -9,6 +11,13 @@
 namespace durazid {
 
 namespace {
+
+// A generator of the pattern at a fractional degree φ (0..360) of the mantle.
+double generatorAngle(double phiDeg, double theta) { return (phiDeg - 180) * theta / 360; }
+
+// The seam (20, 380) and the middle generator (200) carry the seam lines, the tab strips
+// and the heights; they stay at their whole degree even when a ridge end lies next to them.
+bool wholeDegreeOnly(int k) { return k == 20 || k == 200 || k == 380; }
 
 }  // namespace
 
@@ -201,6 +210,20 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
       result.notchRight = k;
     }
   }
+  // The ridge's ends lie on the top circle at φ* and 360° − φ*. The samples the search
+  // chose are put onto those generators: between whole degrees the straight piece from
+  // one sample to the next would cut the tip of the V off.
+  const double phiStar = std::acos(std::clamp(-e / r2, -1.0, 1.0)) * 180 / pi;
+  const double psiLeft = generatorAngle(phiStar, theta);
+  const double psiRight = generatorAngle(360 - phiStar, theta);
+  double ridgeRadius = clampAtApex(sector.radius2 + sigma, delta);
+  if (ridgeRadius < R1) ridgeRadius = R1;
+  for (const auto& [k, psi] : {std::pair{result.notchLeft, psiLeft},
+                               std::pair{result.notchRight, psiRight}}) {
+    if (wholeDegreeOnly(k)) continue;
+    out.topEdgeX[k] = ridgeRadius * std::sin(psi);
+    out.topEdgeY[k] = ridgeRadius * std::cos(psi);
+  }
   nudgeOffApex(R20, tabTop);
 
   offsetCurveInterior(scratch, out.topEdgeX, out.topEdgeY, out.topTabEdgeX, out.topTabEdgeY, 0,
@@ -212,23 +235,36 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
   // A bottom edge shrunk onto the apex keeps a radius of its own for the tab strips.
   const double bottomRadius = delta > 0 && R1 < 0.01 ? 0.01 : R1;
   fillArc(out.bottomEdgeX, out.bottomEdgeY, 0, 400, bottomRadius, theta, tabs, pi);
-  fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400,
-          tabRadius(bottomRadius, -tabBottom, delta), theta, tabs, pi);
+  const double bottomTabRadius = tabRadius(bottomRadius, -tabBottom, delta);
+  fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400, bottomTabRadius, theta, tabs, pi);
+  // The bottom arc's points under the ridge's ends on the same generators, so the marks
+  // run along them; the arc itself is the same.
+  for (const auto& [k, psi] : {std::pair{result.notchLeft, psiLeft},
+                               std::pair{result.notchRight, psiRight}}) {
+    if (wholeDegreeOnly(k)) continue;
+    out.bottomEdgeX[k] = bottomRadius * std::sin(psi);
+    out.bottomEdgeY[k] = bottomRadius * std::cos(psi);
+    out.bottomTabEdgeX[k] = bottomTabRadius * std::sin(psi);
+    out.bottomTabEdgeY[k] = bottomTabRadius * std::cos(psi);
+  }
 
   result.seamHeight =
       std::hypot(out.topEdgeX[20] - out.bottomEdgeX[20], out.topEdgeY[20] - out.bottomEdgeY[20]);
   result.middleHeight = std::hypot(out.topEdgeX[200] - out.bottomEdgeX[200],
                                    out.topEdgeY[200] - out.bottomEdgeY[200]);
 
-  placePattern(out);
+  const PlacedMinimum m = placePattern(out);
   fillPatternLines(out);
-  // The generators through the ridge's ends, from edge to edge.
-  fillLine(out.lineMark1X, out.lineMark1Y, out.bottomEdgeX[result.notchLeft],
-           out.bottomEdgeY[result.notchLeft], out.topEdgeX[result.notchLeft],
-           out.topEdgeY[result.notchLeft]);
-  fillLine(out.lineMark2X, out.lineMark2Y, out.bottomEdgeX[result.notchRight],
-           out.bottomEdgeY[result.notchRight], out.topEdgeX[result.notchRight],
-           out.topEdgeY[result.notchRight]);
+  // The generators through the ridge's ends, from edge to edge; next to the seam or the
+  // middle generator they stand on the ridge's end, not on that whole degree.
+  auto mark = [&](PatternOutline::Line& xs, PatternOutline::Line& ys, double psi) {
+    const double sn = std::sin(psi), cs = std::cos(psi);
+    const double k = kTwipsPerMm;
+    fillLine(xs, ys, (bottomRadius * sn - m.x) * k, (bottomRadius * cs - m.y) * k,
+             (ridgeRadius * sn - m.x) * k, (ridgeRadius * cs - m.y) * k);
+  };
+  mark(out.lineMark1X, out.lineMark1Y, psiLeft);
+  mark(out.lineMark2X, out.lineMark2Y, psiRight);
   return result;
 }
 

@@ -57,7 +57,9 @@ struct NotchedConePattern {
   double slant = 0;         // s, between the two circles
   double angle = 0;         // θ, signed
   double radius1 = 0;       // R1, the bottom edge's signed radius (stretch included)
-  int notchLeft = 20;       // iL: the generator through the ridge's end on the seam side
+  // iL: the sample the search picked for the ridge's end on the seam side; it lies on the
+  // exact generator there (the seam and the middle generator keep their whole degree).
+  int notchLeft = 20;
   int notchRight = 200;     // iR
   double seamHeight = 0;    // distance from topEdge[20] to bottomEdge[20]
   double middleHeight = 0;  // the same at 200
@@ -67,8 +69,8 @@ struct NotchedConePattern {
 struct NotchedConeOpening {
   int ridgeIndex = 0;     // i*: the outline point at the ridge's end, 0..180
   double vertical = 0;    // |v(180) − v(0)|
-  double horizontal = 0;  // u(270) − u(90)
-  double ridge = 0;       // u(360 − i*) − u(i*): the ridge line inside the opening
+  double horizontal = 0;  // u(270) − u(90), a chord's end where the point lies on it
+  double ridge = 0;       // the ridge line inside the opening, 2·r2·sin φ*
 };
 
 struct NotchedConeResult {
@@ -118,7 +120,8 @@ double clampNotchedConeParameters(NotchedConeParameters& p, double pi);
 void limitNotchedConeSlopes(NotchedConeParameters& p, double pi);
 
 // The mantle's pattern from clamped inputs. `turned` turns the notch a half turn about
-// the axis (a' = −b, b' = −a, e' = −e).
+// the axis (a' = −b, b' = −a, e' = −e). One generator per whole degree, but iL and iR
+// stand on the ridge's ends, so the V's tip and the mark lines are exact.
 NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turned,
                                       const TabWidths& tabs, double pi,
                                       DevelopmentScratch& scratch, PatternOutline& outline);
@@ -127,6 +130,8 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
 // within the plane, positive on plane a's side (negated when turned). Where a plane
 // leaves the cone through the bottom the outline runs along the straight line in which it
 // meets the bottom disc, its points spread evenly from one end of that chord to the other.
+// Points i* and 360 − i* lie on the ridge's ends (unless i* is 0 or 180); the ridge line
+// is drawn between the true ends.
 NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
                                           const NotchedConeOptions& options,
                                           double tabInnerSetting, double pi,

@@ -1,5 +1,6 @@
 // The opening of the notched cone: the cut face of planes a and b, each turned about
 // the ridge line into the drawing plane.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,6 +91,7 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
   NotchedConeOpening result;
   std::array<Sample, 360> s{};
   double best = 0;
+  double u90 = 0, u270 = 0, v90 = 0;  // before the chord is spread
   for (int i = 0; i < 360; ++i) {
     const double phi = i * pi / 180;
     const double cosPhi = std::cos(phi);
@@ -108,6 +110,8 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
       q.v = (across - e) / pl.cos;
       q.u = i == 0 || i == 180 ? 0 : i > 180 ? q.half : -q.half;
     }
+    if (i == 90) u90 = q.u, v90 = q.v;
+    if (i == 270) u270 = q.u;
     if (i <= 180) {
       const double d = std::fabs(x - e);
       if (i == 0 || d < best) {
@@ -116,6 +120,17 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
       }
     }
   }
+  // The ridge's ends, on the top circle at φ* and 360° − φ*: the points the search chose
+  // are put there, except the seam's and the far generator's (0 and 180), which the
+  // axes and "navpični=" stand on. The ridge line is drawn between the true ends.
+  const int ri = result.ridgeIndex;
+  const double ridgeHalf = r2 * std::sin(std::acos(std::clamp(-e / r2, -1.0, 1.0)));
+  if (ri != 0 && ri != 180) {
+    s[ri].u = -ridgeHalf;
+    s[360 - ri].u = ridgeHalf;
+    s[ri].v = s[360 - ri].v = 0;
+    s[ri].below = s[360 - ri].below = false;
+  }
   spreadChords(s);
 
   for (int i = 0; i <= 360; ++i) {
@@ -123,10 +138,11 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
     out.topEdgeX[i] = q.u;
     out.topEdgeY[i] = options.turned ? -q.v : q.v;  // drawn mirrored top to bottom
   }
-  const int ri = result.ridgeIndex;
   result.vertical = std::fabs(out.topEdgeY[180] - out.topEdgeY[0]);
-  result.horizontal = out.topEdgeX[270] - out.topEdgeX[90];
-  result.ridge = out.topEdgeX[360 - ri] - out.topEdgeX[ri];
+  // Across the cone's axis: where point 90 or 270 lies on the chord, the chord's end,
+  // not the evenly spread point.
+  result.horizontal = u270 - u90;
+  result.ridge = 2 * ridgeHalf;
 
   const HoleExtent extent = holeExtent(out);
   HoleFinish finish;
@@ -136,10 +152,20 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
   finish.tabInnerSetting = tabInnerSetting;
   finish.reversedNeighbours = options.turned;  // the tab stays inside the mirrored outline
   finishHole(out, scratch, finish);
+  auto placedX = [&](double u) { return (u - finish.originX) * kTwipsPerMm; };
+  auto placedY = [&](double v) {
+    return ((options.turned ? -v : v) - finish.originY) * kTwipsPerMm;
+  };
+
+  // The horizontal axis between the same two ends.
+  fillLine(out.lineSeamLeftX, out.lineSeamLeftY, placedX(u90), placedY(v90), placedX(u270),
+           placedY(v90));
+  out.lineTabLeftX = out.lineSeamLeftX;
+  out.lineTabLeftY = out.lineSeamLeftY;
 
   // The ridge line across the opening.
-  fillLine(out.lineMark1X, out.lineMark1Y, out.topEdgeX[ri], out.topEdgeY[ri],
-           out.topEdgeX[360 - ri], out.topEdgeY[ri]);
+  fillLine(out.lineMark1X, out.lineMark1Y, placedX(-ridgeHalf), placedY(0), placedX(ridgeHalf),
+           placedY(0));
   out.lineMark2X = out.lineMark1X;
   out.lineMark2Y = out.lineMark1Y;
   return result;

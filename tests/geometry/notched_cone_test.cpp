@@ -105,6 +105,33 @@ BackOnSolid mapBack(const PatternOutline& out, const Solid& s, int k) {
   return b;
 }
 
+// The ridge's end on the seam side: the top-circle point at x = e, φ* in degrees.
+double ridgeEndDeg(const Solid& s) { return std::acos(-s.e / s.r2()) * 180 / kPi; }
+
+// The generator (degrees) pattern point k stands on: the notch samples lie on the ridge's
+// ends, except the seam and the middle generator, which keep their whole degree.
+double generatorDeg(int k, const NotchedConePattern& p, const Solid& s) {
+  const bool fixed = k == 20 || k == 200 || k == 380;
+  if (!fixed && k == p.notchLeft) return ridgeEndDeg(s);
+  if (!fixed && k == p.notchRight) return 360 - ridgeEndDeg(s);
+  return k - 20;
+}
+
+// Where the generator at φ (degrees) of the solid lies in the placed pattern: the bottom
+// and top circles' points, about the apex (the bottom arc's centre), in twips.
+struct PlacedGenerator {
+  double bottomX, bottomY, topX, topY;
+};
+PlacedGenerator placedGenerator(const PatternOutline& out, const Solid& s, double phiDeg) {
+  const double delta = s.o2 - s.o1;
+  const double R1 = s.o1 * s.slant() / delta, R2 = s.o2 * s.slant() / delta;
+  const double theta = delta / s.slant();
+  const double ax = out.bottomEdgeX[200], ay = out.bottomEdgeY[200] - R1 * kT;
+  const double psi = (phiDeg - 180) / 360 * theta;  // arc length r·φ kept as R·ψ
+  return {ax + R1 * std::sin(psi) * kT, ay + R1 * std::cos(psi) * kT,
+          ax + R2 * std::sin(psi) * kT, ay + R2 * std::cos(psi) * kT};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -337,7 +364,7 @@ TEST(NotchedConePattern, EveryCutPointLiesOnItsPlaneAndGenerator) {
     int onPlane = 0;
     for (int k = 20; k <= 380; ++k) {
       const BackOnSolid b = mapBack(out, s, k);
-      EXPECT_NEAR(b.phi, (k - 20) * kPi / 180, 1e-9) << k;  // on its own generator
+      EXPECT_NEAR(b.phi, generatorDeg(k, r.pattern, s) * kPi / 180, 1e-9) << k;  // its generator
       EXPECT_GE(b.z, -1e-9) << k;
       if (b.z > 1e-9) {
         EXPECT_NEAR(b.z, s.planeZ(b.x, b.phi), 1e-9) << k;
@@ -350,17 +377,107 @@ TEST(NotchedConePattern, EveryCutPointLiesOnItsPlaneAndGenerator) {
   }
 }
 
+TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+    bool turned, tabs;
+  };
+  const double r2 = 300 / 2 / kPi;
+  const Case cases[] = {
+      {200, 300, 100, 8.7, 60, -60, false, false},   // φ* ≈ 100.5°
+      {200, 300, 100, 8.7, 60, -60, true, false},    // the same notch a half turn round
+      {200, 300, 100, 8.7, 60, -60, false, true},    // tabs on every side
+      {200, 300, 100, -17.3, 25, -45, false, false}, // the ridge on the seam's side
+      {200, 300, 100, r2 / 2, 30, -30, false, false},  // φ* = 120°, a whole degree
+      {600, 300, 200, 20, 50, -40, false, false},    // turned over: o1 > o2
+      {600, 300, 200, -20, 35, -50, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e
+                                    << " turned " << c.turned << " tabs " << c.tabs);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.turned = c.turned;
+    if (c.tabs) in.tabs = tabWidths(10, 10, 10, 10);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_DOUBLE_EQ(r.parameters.notchedConeSlopeA, c.a);  // within the limits
+    ASSERT_DOUBLE_EQ(r.parameters.notchedConeSlopeB, c.b);
+    const Solid s = solidOf(r.parameters, c.turned);
+    // The apex on the axis, and from it the distance to any point of the top circle.
+    const double apexZ = -s.r1() * s.l / (s.r2() - s.r1());
+    const double apexToTop = std::hypot(s.l - apexZ, s.r2());
+    const double ax = out.bottomEdgeX[200];
+    const double ay = out.bottomEdgeY[200] - s.o1 * s.slant() / (s.o2 - s.o1) * kT;
+    const PatternOutline::Line* marks[][2] = {{&out.lineMark1X, &out.lineMark1Y},
+                                              {&out.lineMark2X, &out.lineMark2Y}};
+    int side = 0;
+    for (const auto& [k, phi] : {std::pair{r.pattern.notchLeft, ridgeEndDeg(s)},
+                                 std::pair{r.pattern.notchRight, 360 - ridgeEndDeg(s)}}) {
+      SCOPED_TRACE(k);
+      // On the top circle at the ridge's end, as far from the apex as on the solid.
+      const BackOnSolid back = mapBack(out, s, k);
+      EXPECT_NEAR((back.phi - phi * kPi / 180) * s.r2(), 0, 0.01);
+      EXPECT_NEAR(back.z, s.l, 0.01);
+      EXPECT_NEAR(std::hypot(out.topEdgeX[k] - ax, out.topEdgeY[k] - ay) / kT, apexToTop, 0.01);
+      // Its generator, bottom circle to top circle, is the slant, and runs through the apex.
+      EXPECT_NEAR(std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                             out.topEdgeY[k] - out.bottomEdgeY[k]) / kT, s.slant(), 0.01);
+      EXPECT_NEAR(distanceFromLine(ax, ay, out.bottomEdgeX[k], out.bottomEdgeY[k], out.topEdgeX[k],
+                                   out.topEdgeY[k]) / kT, 0, 0.01);
+      const PlacedGenerator g = placedGenerator(out, s, phi);
+      EXPECT_NEAR(std::hypot(out.topEdgeX[k] - g.topX, out.topEdgeY[k] - g.topY) / kT, 0, 0.01);
+      EXPECT_NEAR(std::hypot(out.bottomEdgeX[k] - g.bottomX, out.bottomEdgeY[k] - g.bottomY) / kT,
+                  0, 0.01);
+      // The dashed mark from edge to edge along it.
+      const auto& [mx, my] = marks[side++];
+      EXPECT_NEAR((*mx)[0], out.bottomEdgeX[k], 1e-9);
+      EXPECT_NEAR((*my)[0], out.bottomEdgeY[k], 1e-9);
+      EXPECT_NEAR((*mx)[30], out.topEdgeX[k], 1e-9);
+      EXPECT_NEAR((*my)[30], out.topEdgeY[k], 1e-9);
+      if (c.tabs) {
+        // The bottom tab 10 mm further out on the same generator; the top tab still the
+        // tab width off the edge.
+        EXPECT_NEAR(std::hypot(out.bottomTabEdgeX[k] - out.bottomEdgeX[k],
+                               out.bottomTabEdgeY[k] - out.bottomEdgeY[k]) / kT, 10, 1e-9);
+        EXPECT_NEAR(distanceFromLine(out.bottomTabEdgeX[k], out.bottomTabEdgeY[k], ax, ay,
+                                     out.topEdgeX[k], out.topEdgeY[k]) / kT, 0, 0.01);
+        EXPECT_NEAR(std::hypot(out.topTabEdgeX[k] - out.topEdgeX[k],
+                               out.topTabEdgeY[k] - out.topEdgeY[k]) / kT, 10, 1e-9);
+      }
+    }
+    // The V's tip is the shortest generator: the slant itself, not cut off.
+    double tip = 1e300;
+    for (int k = 20; k <= 380; ++k)
+      tip = std::min(tip, std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                                     out.topEdgeY[k] - out.bottomEdgeY[k]) / kT);
+    EXPECT_NEAR(tip, s.slant(), 0.01);
+  }
+  // The case measured from outside: the tip 101.26 mm (it was 101.94).
+  PatternOutline out;
+  buildNotchedCone(coneInput(200, 300, 100, 8.7, 60, -60), out);
+  double tip = 1e300;
+  for (int k = 20; k <= 380; ++k)
+    tip = std::min(tip, std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                                   out.topEdgeY[k] - out.bottomEdgeY[k]) / kT);
+  EXPECT_NEAR(tip, 101.26, 0.01);
+}
+
 TEST(NotchedConePattern, PlaneNearTheBottomCentreKeepsTrueHeights) {
   // h_a = 50 − 50·tan 45° is 7e-15 in doubles: the plane meets the axis at the bottom.
   PatternOutline out;
   const NotchedConeResult r = buildNotchedCone(coneInput(200, 350, 50, 50, 45, -30), out);
   ASSERT_TRUE(out.allFinite());
   const Solid s = solidOf(r.parameters, false);
+  ASSERT_EQ(r.pattern.notchLeft, 174);
+  ASSERT_EQ(r.pattern.notchRight, 226);
   for (int k = 174; k <= 226; ++k) {
     const double height = std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
                                      out.topEdgeY[k] - out.bottomEdgeY[k]) / kT;
-    EXPECT_NEAR(height, s.cutZ((k - 20) * kPi / 180) * s.slant() / s.l, 0.01) << k;
-    EXPECT_GT(height, 55.5) << k;
+    EXPECT_NEAR(height, s.cutZ(generatorDeg(k, r.pattern, s) * kPi / 180) * s.slant() / s.l,
+                0.01) << k;
+    // The ridge's end lies on the top circle: the slant there, 55.44.
+    const bool end = k == r.pattern.notchLeft || k == r.pattern.notchRight;
+    EXPECT_GT(height, end ? s.slant() - 1e-9 : 55.5) << k;
     EXPECT_LT(height, 67.6) << k;
   }
 }
@@ -495,11 +612,25 @@ TEST(NotchedConePattern, LinesRunBetweenTheirOutlines) {
       for (int j = 0; j <= 30; ++j)
         EXPECT_NEAR(distanceFromLine(xs[j], ys[j], bx, by, tx, ty), 0, 1e-9);
     };
-    // Marks edge to edge; seams and tab ends tab outline to tab outline.
-    ends(out.lineMark1X, out.lineMark1Y, out.bottomEdgeX[c.left], out.bottomEdgeY[c.left],
-         out.topEdgeX[c.left], out.topEdgeY[c.left]);
-    ends(out.lineMark2X, out.lineMark2Y, out.bottomEdgeX[c.right], out.bottomEdgeY[c.right],
-         out.topEdgeX[c.right], out.topEdgeY[c.right]);
+    // Marks edge to edge on the generators through the ridge's ends; next to the seam or
+    // the middle generator (which keep their whole degree) they still stand on the ends.
+    const Solid s = solidOf(r.parameters, false);
+    const PlacedGenerator g1 = placedGenerator(out, s, ridgeEndDeg(s));
+    const PlacedGenerator g2 = placedGenerator(out, s, 360 - ridgeEndDeg(s));
+    ends(out.lineMark1X, out.lineMark1Y, g1.bottomX, g1.bottomY, g1.topX, g1.topY);
+    ends(out.lineMark2X, out.lineMark2Y, g2.bottomX, g2.bottomY, g2.topX, g2.topY);
+    const bool fixed = c.left == 20 || c.left == 200;
+    if (!fixed) {
+      ends(out.lineMark1X, out.lineMark1Y, out.bottomEdgeX[c.left], out.bottomEdgeY[c.left],
+           out.topEdgeX[c.left], out.topEdgeY[c.left]);
+      ends(out.lineMark2X, out.lineMark2Y, out.bottomEdgeX[c.right], out.bottomEdgeY[c.right],
+           out.topEdgeX[c.right], out.topEdgeY[c.right]);
+    }
+    // The two ends lie symmetric about the middle generator, and so do their marks.
+    for (int j = 0; j <= 30; ++j) {
+      EXPECT_NEAR(out.lineMark1X[j] + out.lineMark2X[j], 2 * out.bottomEdgeX[200], 1e-6) << j;
+      EXPECT_NEAR(out.lineMark1Y[j], out.lineMark2Y[j], 1e-6) << j;
+    }
     ends(out.lineSeamLeftX, out.lineSeamLeftY, out.bottomTabEdgeX[20], out.bottomTabEdgeY[20],
          out.topTabEdgeX[20], out.topTabEdgeY[20]);
     ends(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400], out.bottomTabEdgeY[400],
@@ -507,8 +638,9 @@ TEST(NotchedConePattern, LinesRunBetweenTheirOutlines) {
     for (int j = 0; j <= 50; ++j) EXPECT_DOUBLE_EQ(out.lineMiddleX[j], out.topEdgeX[200]);
     EXPECT_DOUBLE_EQ(out.lineMiddleY[0], out.topTabEdgeY[200]);
     EXPECT_NEAR(out.lineMiddleY[50], out.bottomTabEdgeY[200], 1e-9);
-    if (c.left == 200) {
-      EXPECT_NEAR(out.lineMark1X[0], out.lineMark1X[30], 1e-9);  // upright
+    if (fixed) {
+      // Within half a degree of the seam or the middle generator, not on it.
+      EXPECT_GT(std::fabs(out.lineMark1X[30] - out.topEdgeX[c.left]), 0.5 * kT);
     }
   }
 }
@@ -583,8 +715,13 @@ TEST(NotchedConeHole, EveryOutlinePointLiesOnItsPlaneAndTheCone) {
     const double v0 = (-s.radiusAt(z0) - s.e) / std::cos(s.slopeAt(0));
     const double ridgeY = out.topEdgeY[0] - (c.turned ? -v0 : v0) * kT;
     int onCone = 0;
+    const int ri = r.opening.ridgeIndex;
     for (int i = 0; i < 360; ++i) {
-      const double phi = i * kPi / 180;
+      // The points at the ridge's ends stand on them (0 and 180 keep their whole degree).
+      const bool end = ri != 0 && ri != 180 && (i == ri || i == 360 - ri);
+      const double phi = !end ? i * kPi / 180
+                         : i == ri ? ridgeEndDeg(s) * kPi / 180
+                                   : (360 - ridgeEndDeg(s)) * kPi / 180;
       const double slope = s.slopeAt(phi);
       double v = (out.topEdgeY[i] - ridgeY) / kT;
       if (c.turned) v = -v;
@@ -602,6 +739,123 @@ TEST(NotchedConeHole, EveryOutlinePointLiesOnItsPlaneAndTheCone) {
       ++onCone;
     }
     EXPECT_GT(onCone, 200);
+  }
+}
+
+TEST(NotchedConeHole, RidgeLineEndsOnTheTopCircle) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+    bool turned;
+    int ridge;           // i*
+    const char* notch;   // "zarezni=", or nullptr
+  };
+  const double wide = 3000 / 2 / kPi;
+  const Case cases[] = {
+      {600, 300, 200, 20, 50, -40, false, 115, "86,7"},  // it showed 86,5
+      {200, 300, 100, 8.7, 60, -60, false, 100, nullptr},
+      {200, 300, 100, 8.7, 60, -60, true, 100, nullptr},
+      {200, 300, 100, -17.3, 25, -45, false, 69, nullptr},
+      {200, 300, 100, 10, 30, -30, false, 102, "93,4"},
+      // Within half a degree of the far generator and of the seam: points 180 and 0
+      // stay where they are, the ridge line still has its true length.
+      {200, 3000, 1000, wide - 0.01, 1, -1, false, 180, nullptr},
+      {200, 3000, 1000, -(wide - 0.01), 1, -1, false, 0, nullptr},
+  };
+  const durazid::test::ScopedDecimalMark comma(',');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e
+                                    << " turned " << c.turned);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.hole = true;
+    in.options.turned = c.turned;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    const Solid s = solidOf(r.parameters, false);
+    ASSERT_EQ(r.opening.ridgeIndex, c.ridge);
+    const double half = s.r2() * std::sin(ridgeEndDeg(s) * kPi / 180);
+    EXPECT_NEAR(r.opening.ridge, 2 * half, 0.01);
+    EXPECT_NEAR(r.opening.ridge, 2 * std::sqrt(s.r2() * s.r2() - s.e * s.e), 0.01);
+    if (c.notch) {
+      EXPECT_EQ(notchedConeHoleRidgeText(r.opening), std::string("zarezni= ") + c.notch + " mm");
+    }
+    // v from the ridge line, found through the seam's cut on the solid; u(0) = 0.
+    const double z0 = s.cutZ(0);
+    ASSERT_GT(z0, 0);
+    const double v0 = (-s.radiusAt(z0) - s.e) / std::cos(s.slopeAt(0));
+    const double sign = c.turned ? -1 : 1;
+    const double ridgeY = out.topEdgeY[0] - sign * v0 * kT;
+    auto u = [&](double x) { return (x - out.topEdgeX[0]) / kT; };
+    // The dashed ridge line from end to end, at v = 0.
+    EXPECT_NEAR(u(out.lineMark1X[0]), -half, 0.01);
+    EXPECT_NEAR(u(out.lineMark1X[30]), half, 0.01);
+    for (int j = 0; j <= 30; ++j) EXPECT_NEAR((out.lineMark1Y[j] - ridgeY) / kT, 0, 0.01) << j;
+    if (c.ridge != 0 && c.ridge != 180) {
+      for (const auto& [i, want] : {std::pair{c.ridge, -half}, std::pair{360 - c.ridge, half}}) {
+        EXPECT_NEAR(u(out.topEdgeX[i]), want, 0.01) << i;
+        EXPECT_NEAR((out.topEdgeY[i] - ridgeY) / kT, 0, 0.01) << i;
+      }
+    } else {
+      // The seam and the far generator on the axis: u = 0.
+      EXPECT_NEAR(out.topEdgeX[180], out.topEdgeX[0], 1e-9);
+      EXPECT_GT(r.opening.ridge, 5);
+    }
+  }
+}
+
+TEST(NotchedConeHole, HorizontalWidthIsTheChordWhereTheOpeningRunsAlongTheBottom) {
+  struct Case {
+    double o1, o2, l, e, a, b;
+    const char* horizontal;
+    bool throughApex;  // a is held where plane a passes through the apex
+  };
+  // Plane a dips under the bottom across the axis: points 90 and 270 lie on the chord.
+  const Case cases[] = {{200, 300, 100, -40, -75, -30, "57,9", false},  // it showed 45,7
+                        {909.4, 1876.6, 42.4, -254.54, -17.92, 20.05, "151,4", true}};  // 92,1
+  const durazid::test::ScopedDecimalMark comma(',');
+  for (const Case& c : cases) {
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " turned " << turned);
+      NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+      in.options.hole = true;
+      in.options.turned = turned;
+      PatternOutline out;
+      const NotchedConeResult r = buildNotchedCone(in, out);
+      ASSERT_TRUE(out.allFinite());
+      const Solid s = solidOf(r.parameters, false);  // the slopes in force
+      const double t = std::tan(s.a * kPi / 180);
+      ASSERT_LT(s.l - s.e * t, 0);  // plane a is under the bottom over the axis
+      const double across = s.e - s.l / t;  // where plane a meets z = 0
+      const double half = std::sqrt(s.r1() * s.r1() - across * across);
+      EXPECT_NEAR(r.opening.horizontal, 2 * half, 1e-9);
+      // Through the apex the bottom chord is the ridge's chord of the top circle scaled
+      // by o1/o2.
+      if (c.throughApex) {
+        EXPECT_NEAR(s.a, std::atan(s.o2 * s.l / (s.o2 - s.o1) / s.e) * 180 / kPi, 1e-9);
+        EXPECT_NEAR(r.opening.horizontal,
+                    s.o1 / s.o2 * 2 * std::sqrt(s.r2() * s.r2() - s.e * s.e), 1e-9);
+      }
+      EXPECT_EQ(notchedConeHoleHorizontalText(r.opening),
+                std::string("vodoravni= ") + c.horizontal + " mm");
+      // The horizontal axis between the chord's ends, at its height.
+      const double x0 = out.topEdgeX[0], chordY = out.topEdgeY[90];
+      EXPECT_NEAR(out.lineSeamLeftX[0], x0 - half * kT, 1e-6);
+      EXPECT_NEAR(out.lineSeamLeftX[30], x0 + half * kT, 1e-6);
+      for (int j = 0; j <= 30; ++j) EXPECT_NEAR(out.lineSeamLeftY[j], chordY, 1e-9) << j;
+      EXPECT_EQ(out.lineTabLeftX, out.lineSeamLeftX);
+      EXPECT_EQ(out.lineTabLeftY, out.lineSeamLeftY);
+      // The outline keeps the chord spread evenly from end to end, 90 and 270 inside it.
+      int first = 90, last = 270;
+      while (std::fabs(out.topEdgeY[first - 1] - chordY) < 1e-9) --first;
+      while (std::fabs(out.topEdgeY[last + 1] - chordY) < 1e-9) ++last;
+      ASSERT_LT(first, 90);
+      EXPECT_NEAR(out.topEdgeX[first], x0 - half * kT, 1e-6);
+      EXPECT_NEAR(out.topEdgeX[last], x0 + half * kT, 1e-6);
+      const double step = (out.topEdgeX[last] - out.topEdgeX[first]) / (last - first);
+      for (int i = first + 1; i <= last; ++i)
+        EXPECT_NEAR(out.topEdgeX[i] - out.topEdgeX[i - 1], step, 1e-6) << i;
+      EXPECT_GT(out.topEdgeX[90], x0 - half * kT + step / 2);
+    }
   }
 }
 
@@ -743,8 +997,8 @@ TEST(NotchedConeHole, PlacementAndTheOtherPolylines) {
   EXPECT_EQ(out.lineMark2Y, out.lineMark1Y);
   EXPECT_NEAR(out.lineMark1X[30] - out.lineMark1X[0], r.opening.ridge * kT, 1e-9);
   // Axes: horizontal through points 90 and 270, vertical at point 0.
-  EXPECT_EQ(out.lineSeamLeftY[30], out.topEdgeY[90]);
-  EXPECT_EQ(out.lineSeamLeftX[30], out.topEdgeX[270]);
+  EXPECT_NEAR(out.lineSeamLeftY[30], out.topEdgeY[90], 1e-9);
+  EXPECT_NEAR(out.lineSeamLeftX[30], out.topEdgeX[270], 1e-9);
   EXPECT_EQ(out.lineTabLeftX, out.lineSeamLeftX);
   EXPECT_EQ(out.lineMiddleX[50], out.topEdgeX[0]);
   EXPECT_EQ(out.lineMiddleY[0], out.topEdgeY[180]);
