@@ -395,11 +395,7 @@ void Form::userPress(const std::string& name) {
 }
 
 void Form::userEnter() {
-  // Enter on a focused command button presses that button.
-  if (!focus_.empty() && find(focus_).kind == ControlKind::CommandButton) {
-    if (usable(focus_)) raise(handler(focus_, &Handlers::click));
-    return;
-  }
+  // Only the default button: a focused "Tiskaj" must not print again on a stray Enter.
   for (const std::string& n : order_) {
     const ControlSpec& c = controls_.at(n);
     if (c.kind == ControlKind::CommandButton && c.isDefault) {

@@ -174,8 +174,8 @@ class Form {
   // else mouse-up.
   void userToggle(const std::string& name, Input how);
   void userPress(const std::string& name);  // command button (mouse, Space or its shortcut)
-  // Enter: the focused command button if there is one, else the default button, if it
-  // is usable.
+  // Enter: the default button, if it is usable, whichever control has the focus (a
+  // focused button is pressed by a click or Space only).
   void userEnter();
   void userEscape();                         // the cancel button, if enabled and visible
   void userClose();                          // the close button

@@ -121,6 +121,10 @@ void applyQt(FormView& view, Form& form, const EventAction& a) {
     case Kind::FocusWindow:
       view.window()->setFocus(Qt::OtherFocusReason);
       break;
+    case Kind::Overtype:
+      // Wherever the focus left the cursor: no click, no Home or End.
+      QTest::keyClicks(keyTarget(view, ""), QString::fromStdString(a.text));
+      break;
     case Kind::CheckFocus:
       EXPECT_EQ(form.focused(), a.control) << "focus";
       EXPECT_EQ(QApplication::focusWidget(), a.control.empty() ? view.window() : view.widget(a.control))
@@ -414,22 +418,88 @@ TEST(FormView, TypingIsCutAtTheLimitButCodeIsNot) {
   EXPECT_EQ(f.text("zaviheklevi"), "100000,");
 }
 
-TEST(FormView, EnterOnAFocusedCommandButtonPressesThatButton) {
+// A stray Enter runs the default button only, in the main window and in a dialog alike,
+// whichever button holds the focus; Space still presses the focused one.
+TEST(FormView, EnterAndKeypadEnterRunOnlyTheDefaultButton) {
+  QWidget owner;
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "dialog" : "main window");
+    Form f(dialog ? "kortisk" : "durazid", "", 9645, 6585);
+    ControlSpec osvezi = row("osvezi", ControlKind::CommandButton, "", "Osve\xC5\xBEi sliko", {2160, 1860, 1095, 555});
+    osvezi.isDefault = true;
+    f.add(osvezi);
+    ControlSpec izhod = row("Izhod", ControlKind::CommandButton, "", "Izhod", {3600, 120, 1095, 315});
+    izhod.isCancel = true;
+    f.add(izhod);
+    f.add(row("Natisni", ControlKind::CommandButton, "", "Tiskaj", {3600, 540, 1095, 315}));
+    f.add(row("Text1", ControlKind::TextBox, "", "", {3600, 1080, 1095, 285}));
+    f.add(row("Command1", ControlKind::CommandButton, "", "Tiskalnik", {3600, 1800, 1095, 255}));
+    f.add(row("nastavitve", ControlKind::CommandButton, "", "Nastavitve", {3600, 2160, 1095, 255}));
+    f.add(row("zasuk", ControlKind::CheckBox, "", "zasuk", {2160, 1440, 1395, 240}));
+    std::vector<std::string> trace;
+    for (const char* n : {"osvezi", "Izhod", "Natisni", "Command1", "nastavitve"})
+      f.onClick(n, [&trace, n] { trace.push_back(n); });
+    f.onClick("zasuk", [&trace] { trace.push_back("zasuk"); });
+    FormView view(f, dialog ? &owner : nullptr);
+    view.build();
+    activate(view.window());
+    for (const char* focus : {"Natisni", "Command1", "nastavitve", "Izhod", "osvezi", "Text1", "zasuk"}) {
+      for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(std::string(focus) + (key == Qt::Key_Enter ? " keypad Enter" : " Return"));
+        trace.clear();
+        QTest::keyClick(keyTarget(view, focus), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(trace, std::vector<std::string>{"osvezi"});
+        EXPECT_EQ(QApplication::focusWidget(), view.widget(focus));
+      }
+    }
+    trace.clear();
+    QTest::keyClick(keyTarget(view, "Natisni"), Qt::Key_Space);
+    QTest::mouseClick(view.widget("Command1"), Qt::LeftButton);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Natisni", "Command1"}));
+  }
+}
+
+// Tab and Shift+Tab into a box select its whole text, so the first key replaces it; a
+// click puts the caret where it lands and selects nothing.
+TEST(FormView, TabSelectsTheBoxTextAClickPlacesTheCaret) {
   Form f("durazid", "", 9645, 6585);
-  ControlSpec osvezi = row("osvezi", ControlKind::CommandButton, "", "Osve\xC5\xBEi sliko", {2160, 1860, 1095, 555});
-  osvezi.isDefault = true;
-  f.add(osvezi);
-  f.add(row("Natisni", ControlKind::CommandButton, "", "Tiskaj", {3600, 540, 1095, 315}));
-  f.add(row("Text1", ControlKind::TextBox, "", "", {3600, 1080, 1095, 285}));
-  std::vector<std::string> trace;
-  f.onClick("osvezi", [&] { trace.push_back("osvezi"); });
-  f.onClick("Natisni", [&] { trace.push_back("Natisni"); });
+  f.add(row("ddd1", ControlKind::TextBox, "", "95,5", {120, 120, 1500, 285}));
+  f.add(row("o1", ControlKind::TextBox, "", "300,0", {120, 600, 1500, 285}));
+  f.add(row("c1", ControlKind::CheckBox, "", "c1", {120, 1080, 1200, 255}));
   FormView view(f);
   view.build();
   activate(view.window());
-  QTest::keyClick(keyTarget(view, "Natisni"), Qt::Key_Return);
-  QTest::keyClick(keyTarget(view, "Text1"), Qt::Key_Enter);  // the keypad key too
-  EXPECT_EQ(trace, (std::vector<std::string>{"Natisni", "osvezi"}));
+  auto* d = static_cast<QLineEdit*>(view.widget("ddd1"));
+  auto* o = static_cast<QLineEdit*>(view.widget("o1"));
+
+  QTest::mouseClick(d, Qt::LeftButton, {}, d->rect().center());
+  ASSERT_EQ(QApplication::focusWidget(), d);
+  QTest::keyClick(d, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), o);
+  EXPECT_EQ(o->selectedText(), QString("300,0"));
+  QTest::keyClicks(o, "150");
+  EXPECT_EQ(f.text("o1"), "150");
+
+  QTest::keyClick(o, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), d);
+  EXPECT_EQ(d->selectedText(), QString("95,5"));
+  // From the check box, Shift+Tab comes back into "o1", selected again.
+  view.widget("c1")->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(view.widget("c1"), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), o);
+  EXPECT_EQ(o->selectedText(), QString("150"));
+
+  // A click just after the "9" of "95,5": the caret there, nothing selected.
+  QPoint afterNine(0, d->height() / 2);
+  while (afterNine.x() < d->width() && d->cursorPositionAt(afterNine) < 1) afterNine.rx() += 1;
+  afterNine.rx() += 1;
+  ASSERT_EQ(d->cursorPositionAt(afterNine), 1);
+  QTest::mouseClick(d, Qt::LeftButton, {}, afterNine);
+  ASSERT_EQ(QApplication::focusWidget(), d);
+  EXPECT_FALSE(d->hasSelectedText());
+  EXPECT_EQ(d->cursorPosition(), 1);
+  QTest::keyClick(d, Qt::Key_7);
+  EXPECT_EQ(f.text("ddd1"), "975,5");
 }
 
 // The arrows of the number pad (Num Lock off) come with the keypad modifier; they move

@@ -285,6 +285,16 @@ std::vector<EventCase> buildCases() {
                    {user(Kind::Enter, "t1"), user(Kind::Escape, "t1"), user(Kind::Enter, "c1"),
                     user(Kind::Escape, "")},
                    {"click:osvezi", "click:Izhod", "click:osvezi", "click:Izhod"}});
+  // A stray Enter after a click on "Tiskaj" must not print again.
+  cases.push_back({"Enter presses the default button whichever button has the focus",
+                   buttons,
+                   {},
+                   {},
+                   {user(Kind::Click, "b3"), user(Kind::Enter), user(Kind::Enter, "Izhod"),
+                    user(Kind::Enter, "osvezi"), user(Kind::Space, "b3"),
+                    code(Kind::SetEnabled, "osvezi", "", false), user(Kind::Enter, "b3"),
+                    user(Kind::CheckFocus, "b3")},
+                   {"click:b3", "click:osvezi", "click:osvezi", "click:osvezi", "click:b3"}});
   cases.push_back({"Enter and Esc do nothing while their buttons are disabled or hidden",
                    buttons,
                    {},
@@ -324,7 +334,7 @@ std::vector<EventCase> buildCases() {
                    {},
                    {{"click:osvezi", busyOff}},
                    {user(Kind::Click, "osvezi"), user(Kind::Click, "b3"), busyOn,
-                    user(Kind::CheckFocus, "b3"), user(Kind::Enter)},
+                    user(Kind::CheckFocus, "b3"), user(Kind::Space, "b3")},
                    {"click:osvezi", "click:b3", "click:b3"}});
   const std::vector<ControlSpec> panels = {
       checkBox("Check2", 120), frame("A", {60, 480, 1800, 900}), textBox("a1", "1", 240, 0, "A"),
@@ -395,6 +405,22 @@ std::vector<EventCase> buildCases() {
                    {"click:c1", "mouseup:c1"},
                    {},
                    {{"c1", true}}});
+
+  // Tab into a box selects its text, so typing replaces the value.
+  const std::vector<ControlSpec> boxes = {textBox("t1", "300,0", 120), textBox("t2", "95,5", 480),
+                                          checkBox("c1", 840), button("osvezi", 120, true)};
+  cases.push_back({"Tab and Shift+Tab into a box select its text: typing replaces it",
+                   boxes,
+                   {},
+                   {},
+                   {user(Kind::Type, "t1", "1"), user(Kind::Tab), user(Kind::CheckFocus, "t2"),
+                    user(Kind::Overtype, "", "7"), user(Kind::Backtab),
+                    user(Kind::CheckFocus, "t1"), user(Kind::Overtype, "", "15"),
+                    user(Kind::Click, "c1"), user(Kind::Backtab), user(Kind::CheckFocus, "t2"),
+                    user(Kind::Overtype, "", "8")},
+                   {"change:t1", "keyup:t1", "change:t2", "keyup:t2", "change:t1", "keyup:t1",
+                    "change:t1", "keyup:t1", "click:c1", "mouseup:c1", "change:t2", "keyup:t2"},
+                   {{"t1", "15"}, {"t2", "8"}}});
 
   // Handlers that change other controls.
   cases.push_back({"a click handler that sets other controls from code",
@@ -552,6 +578,14 @@ void applyHeadless(Form& form, const EventAction& a) {
     case Kind::CheckFocus:
       EXPECT_EQ(form.focused(), a.control) << "focus";
       break;
+    case Kind::Overtype: {
+      // The view selects a box's text when Tab brings the focus: the first key replaces it.
+      const std::string box = form.focused();
+      ASSERT_FALSE(box.empty()) << "no box has the focus";
+      for (std::size_t i = 0; i < a.text.size(); ++i)
+        form.userEdit(box, (i == 0 ? std::string() : form.text(box)) + a.text[i]);
+      break;
+    }
     case Kind::Close:
       form.userClose();
       break;
@@ -565,7 +599,7 @@ std::string describe(const EventAction& a) {
                                       "Type",    "Paste",      "Backspace",  "Undo",
                                       "MoveCursor", "Click",   "Space",      "Arrow",
                                       "Enter",   "Escape",     "Close",      "Tab",
-                                      "Backtab", "FocusWindow", "CheckFocus"};
+                                      "Backtab", "FocusWindow", "Overtype",  "CheckFocus"};
   std::string s = names[static_cast<int>(a.kind)];
   s += "(" + a.control;
   if (!a.text.empty()) s += ", \"" + a.text + "\"";

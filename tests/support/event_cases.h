@@ -36,6 +36,8 @@ struct EventAction {
     Tab,         // Tab, from wherever the focus is
     Backtab,     // Shift+Tab
     FocusWindow, // the user puts the focus on the window itself
+    Overtype,    // the user types `text` into the focused box as the focus left it there
+                 // (reached by Tab or Shift+Tab: over its whole text)
     CheckFocus,  // not an action: the focus must be on `control` ("" = the window)
   };
   Kind kind = Kind::Click;

@@ -450,6 +450,8 @@ QWidget* FormView::createWidget(const ControlSpec& spec, QWidget* parent) {
       return new CheckWidget(*this, name, parent);
     case ControlKind::CommandButton: {
       auto* b = new QPushButton(parent);
+      // Enter belongs to the window (its default button); a focused button takes a click
+      // or Space only.
       b->setAutoDefault(false);
       QObject::connect(b, &QPushButton::clicked, b, [this, name] { userPressed(name); });
       return b;
@@ -705,13 +707,22 @@ void FormView::syncFocus() {
     return;
   const bool was = syncing_;
   syncing_ = true;
-  target->setFocus(Qt::OtherFocusReason);
+  target->setFocus(focusReason_);
   syncing_ = was;
 }
 
 void FormView::userTab(bool forward) {
-  if (!applying_ && !syncing_) guarded([&] { form_.userTab(forward); });
+  if (applying_ || syncing_) {
+    syncFocus();
+    return;
+  }
+  // With Qt's own reason, so that a line edit reached by Tab selects its text and the
+  // first key typed replaces the value.
+  const Qt::FocusReason was = focusReason_;
+  focusReason_ = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  guarded([&] { form_.userTab(forward); });
   syncFocus();
+  focusReason_ = was;
 }
 
 void FormView::widgetFocused(const std::string& name, Qt::FocusReason reason) {

@@ -106,6 +106,7 @@ class FormView : public FormObserver {
   bool built_ = false;
   bool applying_ = false;  // mirroring a model change: Qt's own focus moves are not the user's
   bool syncing_ = false;   // giving a widget the Form's focus
+  Qt::FocusReason focusReason_ = Qt::OtherFocusReason;  // what syncFocus tells the widget
 };
 
 }  // namespace durazid::platform::qt
