@@ -638,7 +638,7 @@ TEST_F(MainWindowTest, PrintFailureIsReportedAndTheBusyStateEnds) {
   printer.failAtPage(3);
   form().userPress("Natisni");
   ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "Tiskanje ni uspelo. Natisnjenih listov: 2.");
+  EXPECT_EQ(messages.messages[0].text, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 2.");
   EXPECT_FALSE(window->busy());
   for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
   EXPECT_FALSE(form().visible("Label53"));
