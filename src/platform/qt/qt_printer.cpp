@@ -242,9 +242,11 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
   if (ok) ok = f.commit();
   if (!ok) {
     f.cancelWriting();
+    // Without the file the next start knows nothing of the choice.
     if (error)
       *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath()));
+               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath())) +
+               "\nIzbira tiskalnika ni ohranjena.";
   }
   return ok;
 }
