@@ -134,7 +134,8 @@ void collectOwnFiles(const std::filesystem::path& folder, const std::string& nam
   }
 }
 
-// Hands a finished PDF to the print system; "" when it took the job, else why not.
+// Hands a finished PDF to the print system; "" when it took the job, else what the
+// user is told.
 std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bool landscape) {
   // The queue without an instance name, as the print system knows it.
   const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
@@ -155,8 +156,17 @@ std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bo
   const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), kJobTitle, count, options);
   cupsFreeOptions(count, options);
   if (job > 0) return {};
-  const char* why = cupsLastErrorString();
-  return why && *why ? why : "no job";
+  const std::string name = str(printer.printerName());
+  const ipp_status_t status = cupsLastError();
+  const std::string why = cupsLastErrorString() && *cupsLastErrorString() ? cupsLastErrorString() : "no job";
+  // No service to talk to (stopped, its socket gone) is not a queue that said no; the
+  // library gives only the system's error for it.
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http) return "Tiskalnik " + name + " ni dosegljiv.";
+    httpClose(http);
+  }
+  return "Tiskalnik " + name + " ni sprejel tiskanja: " + oneLine(why);
 }
 
 }  // namespace
@@ -507,10 +517,10 @@ void QtPrinter::endDoc() {
     ok = ok && spoolFile_ && pdfComplete(spoolFile_->fileName());
     if (ok) {
       // The job counts as printed only once the print system has taken it.
-      const std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
+      std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
       if (!why.empty()) {
         ok = false;
-        fail("Tiskalnik " + str(printer_->printerName()) + " ni sprejel tiskanja: " + oneLine(why));
+        fail(std::move(why));
       }
     }
   }
