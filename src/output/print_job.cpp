@@ -192,7 +192,15 @@ PrintResult PrintJob::run() {
   }
   if (failed) {
     result.failed = true;
-    result.message =
+    // Why first, when the printer knows: a stopped service and a refused file call for
+    // different remedies.
+    std::string reason;
+    try {
+      if (p_.failed()) reason = p_.failure();
+    } catch (...) {
+    }
+    result.message = reason.empty() ? std::string() : reason + "\n";
+    result.message +=
         "Tiskanje ni uspelo. Natisnjenih listov: " + std::to_string(result.sheetsPrinted) + ".";
     return result;
   }

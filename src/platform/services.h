@@ -16,10 +16,15 @@ class MessageBox {
 
 class PrinterSetup {
  public:
+  enum class Outcome {
+    Stored,     // confirmed and kept in "tiskalnik.DAT"
+    Cancelled,  // the dialog was closed without a choice
+    NotStored,  // confirmed, but the file could not be written (the user is told)
+  };
   virtual ~PrinterSetup() = default;
   // Shows the system print dialog; on OK stores the choice in "tiskalnik.DAT" in the
-  // working folder and returns true. The stored choice applies at the next start.
-  virtual bool run() = 0;
+  // working folder. The stored choice applies at the next start.
+  virtual Outcome run() = 0;
 };
 
 class Timer {

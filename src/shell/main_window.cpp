@@ -380,8 +380,10 @@ void MainWindow::printerSetupCommand() {
   if (ended_) return;
   ended_ = true;
   shraniPodatke();
-  services_.printerSetup->run();
-  messages_.show(kCaption, kRestartMessage);
+  // A choice that could not be kept does not apply at the next start either; the set-up
+  // has said so.
+  if (services_.printerSetup->run() != platform::PrinterSetup::Outcome::NotStored)
+    messages_.show(kCaption, kRestartMessage);
   if (services_.quit) services_.quit();
 }
 

@@ -212,7 +212,7 @@ TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
   const PrintResult r = f.print();
   EXPECT_TRUE(r.failed);
   EXPECT_EQ(r.sheetsPrinted, 2);
-  EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: 2.");
+  EXPECT_EQ(r.message, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 2.");
   EXPECT_EQ(f.printer.pages().size(), 2u);
   EXPECT_EQ(f.printer.documentsEnded(), 1) << "the pages done so far are delivered";
   EXPECT_EQ(r.outputFile, "");
@@ -254,7 +254,8 @@ TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
     const bool failed = c.failPage != 0 || c.failEnd;
     EXPECT_EQ(r.failed, failed);
     if (failed) {
-      EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: " + std::to_string(c.delivered) + ".");
+      EXPECT_EQ(r.message, f.printer.failure() + "\nTiskanje ni uspelo. Natisnjenih listov: " +
+                               std::to_string(c.delivered) + ".");
       EXPECT_EQ(r.outputFile, "");
     } else {
       EXPECT_EQ(r.message, std::string("Kvorela je shranjena v datoteko: ") + c.outputPath);
@@ -269,7 +270,46 @@ TEST(PrintFailure, OnTheCalibrationMarksNoSheetCounts) {
   f.printer.failAtDrawing(1);
   const PrintResult r = f.print();
   EXPECT_TRUE(r.failed);
-  EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: 0.");
+  EXPECT_EQ(r.message, "injected failure at drawing 1\nTiskanje ni uspelo. Natisnjenih listov: 0.");
+}
+
+// The user is told why a print failed, on its own line before the count, whatever the
+// printer says and wherever the job stopped; a failure without a reason gives the count.
+TEST(PrintFailure, TheReasonComesBeforeTheCount) {
+  struct Where {
+    const char* what;
+    int failPage, failDrawing;
+    bool failEnd, calibration;
+    int delivered;
+  };
+  const Where wheres[] = {
+      {"on the third sheet", 3, 0, false, false, 2},
+      {"on the first drawing, the calibration marks", 0, 1, false, true, 0},
+      {"at the end of the document", 0, 0, true, false, 0},
+  };
+  const std::string reasons[] = {
+      "Tiskalnik durazidq ni sprejel tiskanja: Destination \"durazidq\" is not accepting jobs.",
+      "Tiskalnik durazidq ni dosegljiv.",
+      "Kvorele ni mogoče shraniti v datoteko programa: /work/podatki.DAT",
+      "",  // a failure that gives no reason
+  };
+  for (const Where& w : wheres) {
+    for (const std::string& reason : reasons) {
+      SCOPED_TRACE(std::string(w.what) + ": " + reason);
+      PrintFixture f(1, 5, 1);
+      f.settings.options.sheetEdges = SheetMarks::All;
+      f.settings.options.calibrationMarks = w.calibration;
+      f.printer.failWithReason(reason);
+      f.printer.failAtPage(w.failPage);
+      f.printer.failAtDrawing(w.failDrawing);
+      f.printer.failAtEnd(w.failEnd);
+      const PrintResult r = f.print();
+      EXPECT_TRUE(r.failed);
+      EXPECT_EQ(r.sheetsPrinted, w.delivered);
+      const std::string count = "Tiskanje ni uspelo. Natisnjenih listov: " + std::to_string(w.delivered) + ".";
+      EXPECT_EQ(r.message, reason.empty() ? count : reason + "\n" + count);
+    }
+  }
 }
 
 TEST(PrintJobResult, NamesTheFileTheJobWentTo) {

@@ -43,7 +43,7 @@ TEST(PrinterSetup, ConfirmedChoiceIsStoredAndAppliedAtTheNextStart) {
 
   QtPrinterSetup setup(printer);
   closeDialogSoon(true);
-  ASSERT_TRUE(setup.run()) << setup.failure();
+  ASSERT_EQ(setup.run(), PrinterSetup::Outcome::Stored) << setup.failure();
   EXPECT_EQ(setup.failure(), "");
 
   const auto stored = readPrinterChoice(printerChoicePath(dir.path().toStdString()));
@@ -65,7 +65,7 @@ TEST(PrinterSetup, CancelStoresNothing) {
   printer.qprinter().setPageSize(QPageSize(QPageSize::A3));
   QtPrinterSetup setup(printer);
   closeDialogSoon(false);
-  EXPECT_FALSE(setup.run());
+  EXPECT_EQ(setup.run(), PrinterSetup::Outcome::Cancelled);
   EXPECT_EQ(setup.failure(), "");
   EXPECT_EQ(readPrinterChoice(printerChoicePath(dir.path().toStdString()))->paper, "A5");
 }
@@ -84,7 +84,7 @@ TEST(PrinterSetup, WriteFailureIsReported) {
 }
 
 // A choice the dialog confirmed but that cannot be stored is told to the user, with
-// the file it concerns; it is never taken as stored.
+// the file it concerns and that the choice was not kept; it is never taken as stored.
 TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   struct Case {
     const char* what;
@@ -119,8 +119,11 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
     test::RecordingMessageBox messages;
     QtPrinterSetup setup(printer, nullptr, &messages);
     closeDialogSoon(true);
-    EXPECT_FALSE(setup.run());
-    EXPECT_NE(setup.failure().find("tiskalnik.DAT"), std::string::npos) << setup.failure();
+    EXPECT_EQ(setup.run(), PrinterSetup::Outcome::NotStored);
+    const std::string told = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
+                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() +
+                             "\nIzbira tiskalnika ni ohranjena.";
+    EXPECT_EQ(setup.failure(), told);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Durazid");
     EXPECT_EQ(messages.messages[0].text, setup.failure());
@@ -134,7 +137,7 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   test::RecordingMessageBox messages;
   QtPrinterSetup setup(printer, nullptr, &messages);
   closeDialogSoon(true);
-  EXPECT_TRUE(setup.run()) << setup.failure();
+  EXPECT_EQ(setup.run(), PrinterSetup::Outcome::Stored) << setup.failure();
   EXPECT_TRUE(messages.messages.empty());
 }
 

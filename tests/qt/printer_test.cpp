@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/qt/qt_printer.h"
 #include "support/recording_printer.h"
 
@@ -479,34 +481,60 @@ namespace durazid::platform::qt {
 namespace {
 
 // The print to a file never lands on the program's own files, whatever way the path
-// names them; the file keeps its bytes and the refusal names the path.
+// names them (a roundabout path, a symbolic link, a hard link, a link to a name not yet
+// there); the file keeps its bytes and the refusal names the path.
 TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
+  enum class Make { Nothing, SymLink, HardLink };
   struct Case {
     const char* what;
-    QString output;  // relative to the working folder
-    QString hit;     // the file that must keep its bytes
+    QString output;     // relative to the working folder
+    QString hit;        // the file that must keep its bytes ("" none)
+    Make make;          // how `output` is made to name `linkTo`
+    QString linkTo;     // a symbolic link's target as written, or the hard link's file
+    QString mustStayAbsent;  // a program file that must not come into being
   } cases[] = {
-      {"the settings file", "podatki.DAT", "podatki.DAT"},
-      {"the printer choice", "tiskalnik.DAT", "tiskalnik.DAT"},
-      {"the settings backup", "podatki.DAT.bak", "podatki.DAT.bak"},
-      {"a temporary settings file", "podatki.DAT.tmp-77-3", "podatki.DAT.tmp-77-3"},
-      {"a printer choice temporary", "tiskalnik.DAT.aB1234", "tiskalnik.DAT.aB1234"},
-      {"a roundabout path", "sub/../podatki.DAT", "podatki.DAT"},
-      {"a link to the settings", "link.pdf", "podatki.DAT"},
-      {"a settings file not yet there", "podatki.DAT", ""},
+      {"the settings file", "podatki.DAT", "podatki.DAT", Make::Nothing, "", ""},
+      {"the printer choice", "tiskalnik.DAT", "tiskalnik.DAT", Make::Nothing, "", ""},
+      {"the settings backup", "podatki.DAT.bak", "podatki.DAT.bak", Make::Nothing, "", ""},
+      {"a temporary settings file", "podatki.DAT.tmp-77-3", "podatki.DAT.tmp-77-3", Make::Nothing, "", ""},
+      {"a printer choice temporary", "tiskalnik.DAT.aB1234", "tiskalnik.DAT.aB1234", Make::Nothing, "", ""},
+      {"a roundabout path", "sub/../podatki.DAT", "podatki.DAT", Make::Nothing, "", ""},
+      {"a link to the settings", "link.pdf", "podatki.DAT", Make::SymLink, "podatki.DAT", ""},
+      {"a settings file not yet there", "podatki.DAT", "", Make::Nothing, "", "podatki.DAT"},
+      {"a hard link to the settings", "hard.pdf", "podatki.DAT", Make::HardLink, "podatki.DAT", ""},
+      {"a hard link to the printer choice", "hard.pdf", "tiskalnik.DAT", Make::HardLink, "tiskalnik.DAT", ""},
+      {"a hard link to the settings backup", "sub/hard.pdf", "podatki.DAT.bak", Make::HardLink,
+       "podatki.DAT.bak", ""},
+      {"a link to a hard link of the settings", "link.pdf", "podatki.DAT", Make::SymLink, "sub/hard.pdf", ""},
+      {"a hard link to the file a linked settings file names", "hard.pdf", "elsewhere/real.dat",
+       Make::HardLink, "elsewhere/real.dat", ""},
+      {"a link to a settings file not yet there", "link.pdf", "", Make::SymLink, "podatki.DAT", "podatki.DAT"},
+      {"a relative link through .. to a settings file not yet there", "sub/link.pdf", "", Make::SymLink,
+       "../podatki.DAT", "podatki.DAT"},
+      {"a link to a temporary name not yet there", "link.pdf", "", Make::SymLink, "tiskalnik.DAT.tmp-1-1",
+       "tiskalnik.DAT.tmp-1-1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
     const QDir folder(dir.path());
     ASSERT_TRUE(folder.mkdir("sub"));
-    if (!c.hit.isEmpty()) {
-      writeFile(folder.filePath(c.hit), "kept bytes\n");
-      if (c.output == "link.pdf") {
-        ASSERT_TRUE(QFile::link(folder.filePath(c.hit), folder.filePath("link.pdf")));
-      }
+    ASSERT_TRUE(folder.mkdir("elsewhere"));
+    if (c.hit == "elsewhere/real.dat") {  // the settings file is a link to a file elsewhere
+      ASSERT_EQ(::symlink("elsewhere/real.dat", QFile::encodeName(folder.filePath("podatki.DAT")).constData()), 0);
     }
     writeFile(folder.filePath("tiskalnik.DAT"), "printer=\noutput=" + c.output.toUtf8() + "\n");
+    if (!c.hit.isEmpty() && c.hit != "tiskalnik.DAT") writeFile(folder.filePath(c.hit), "kept bytes\n");
+    if (c.linkTo == "sub/hard.pdf") {
+      ASSERT_EQ(::link(QFile::encodeName(folder.filePath(c.hit)).constData(),
+                       QFile::encodeName(folder.filePath("sub/hard.pdf")).constData()), 0);
+    }
+    const QByteArray out = QFile::encodeName(folder.filePath(c.output));
+    if (c.make == Make::SymLink) {
+      ASSERT_EQ(::symlink(QFile::encodeName(c.linkTo).constData(), out.constData()), 0);
+    } else if (c.make == Make::HardLink) {
+      ASSERT_EQ(::link(QFile::encodeName(folder.filePath(c.linkTo)).constData(), out.constData()), 0);
+    }
     const QByteArray choiceBytes = [&] {
       QFile f(folder.filePath("tiskalnik.DAT"));
       return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -517,8 +545,10 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
     EXPECT_TRUE(printer.failed());
     printer.endDoc();
     EXPECT_TRUE(printer.failed());
-    EXPECT_EQ(printer.failure().rfind("Kvorele ni mogoče shraniti v datoteko programa: ", 0), 0u)
-        << printer.failure();
+    const std::string refusal = printer.failure();
+    EXPECT_EQ(refusal.rfind("Kvorele ni mogoče shraniti v datoteko programa: ", 0), 0u) << refusal;
+    const std::string named = "/" + QFileInfo(c.output).fileName().toStdString();
+    EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), named.size())), named) << refusal;
     EXPECT_EQ(printer.outputFile(), "");
     if (!c.hit.isEmpty() && c.hit != "tiskalnik.DAT") {
       QFile f(folder.filePath(c.hit));
@@ -528,9 +558,40 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
     QFile choice(folder.filePath("tiskalnik.DAT"));
     ASSERT_TRUE(choice.open(QIODevice::ReadOnly));
     EXPECT_EQ(choice.readAll(), choiceBytes);
-    if (c.hit.isEmpty()) {
-      EXPECT_FALSE(QFile::exists(folder.filePath("podatki.DAT")));
+    if (!c.mustStayAbsent.isEmpty()) {
+      EXPECT_FALSE(QFileInfo(folder.filePath(c.mustStayAbsent)).exists());
     }
+  }
+
+  // Other names of an ordinary file, and a link to an ordinary name not yet there, are
+  // printed to as usual.
+  struct Ordinary {
+    const char* what;
+    Make make;
+    QString target;  // the file the PDF must land in
+  } ordinary[] = {
+      {"a hard link to an ordinary file", Make::HardLink, "mine.pdf"},
+      {"a link to an ordinary name not yet there", Make::SymLink, "sub/new.pdf"},
+  };
+  for (const auto& o : ordinary) {
+    SCOPED_TRACE(o.what);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir("sub"));
+    writeFile(folder.filePath("podatki.DAT"), "kept bytes\n");
+    writeFile(folder.filePath("tiskalnik.DAT"), "printer=\noutput=out.pdf\n");
+    const QByteArray out = QFile::encodeName(folder.filePath("out.pdf"));
+    if (o.make == Make::HardLink) {
+      writeFile(folder.filePath(o.target), "old\n");
+      ASSERT_EQ(::link(QFile::encodeName(folder.filePath(o.target)).constData(), out.constData()), 0);
+    } else {
+      ASSERT_EQ(::symlink(QFile::encodeName(o.target).constData(), out.constData()), 0);
+    }
+    QtPrinter printer(dir.path().toStdString());
+    printer.line(1000, 1000, 2000, 1000);
+    printer.endDoc();
+    EXPECT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(pdfPages(folder.filePath(o.target)), 1);
   }
 
   // Names that only look alike are ordinary files.

@@ -41,11 +41,12 @@ class FakePictures : public platform::PictureFiles {
 
 class FakePrinterSetup : public platform::PrinterSetup {
  public:
-  bool run() override {
+  Outcome run() override {
     ++runs;
     if (onRun) onRun();
-    return true;
+    return outcome;
   }
+  Outcome outcome = Outcome::Stored;
   int runs = 0;
   std::function<void()> onRun;
 };

@@ -638,34 +638,59 @@ TEST_F(MainWindowTest, PrintFailureIsReportedAndTheBusyStateEnds) {
   printer.failAtPage(3);
   form().userPress("Natisni");
   ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "Tiskanje ni uspelo. Natisnjenih listov: 2.");
+  EXPECT_EQ(messages.messages[0].text, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 2.");
   EXPECT_FALSE(window->busy());
   for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
   EXPECT_FALSE(form().visible("Label53"));
 }
 
+// The restart message only when there is a choice that the next start applies: after
+// a choice, and after a cancel as ever; a choice that could not be stored was told by
+// the set-up and is not promised. The program ends in every case.
 TEST_F(MainWindowTest, PrinterSetupSavesAsksTellsAndQuits) {
-  start();
-  std::vector<std::string> order;
-  printerSetup.onRun = [&] {
-    order.push_back("setup");
-    EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+  using Outcome = platform::PrinterSetup::Outcome;
+  struct Case {
+    const char* what;
+    Outcome outcome;
+    bool restartMessage;
   };
-  messages.onShow = [&] { order.push_back("message"); };
-  onQuit = [&] { order.push_back("quit"); };
-  fs::remove(settingsFile());
-  form().userPress("Command1");
-  EXPECT_EQ(order, (std::vector<std::string>{"setup", "message", "quit"}));
-  EXPECT_EQ(printerSetup.runs, 1);
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].caption, "Durazid");
-  EXPECT_EQ(messages.messages[0].text,
-            "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!");
-  EXPECT_EQ(quits, 1);
-  EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
-  // The end is final.
-  form().userPress("Izhod");
-  EXPECT_EQ(quits, 1);
+  for (const Case& c : {Case{"stored", Outcome::Stored, true}, Case{"cancelled", Outcome::Cancelled, true},
+                        Case{"not stored", Outcome::NotStored, false}}) {
+    SCOPED_TRACE(c.what);
+    messages.onShow = nullptr;
+    printerSetup.onRun = nullptr;
+    onQuit = nullptr;
+    start();
+    messages.messages.clear();
+    std::vector<std::string> order;
+    printerSetup.outcome = c.outcome;
+    printerSetup.runs = 0;
+    printerSetup.onRun = [&] {
+      order.push_back("setup");
+      EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+    };
+    messages.onShow = [&] { order.push_back("message"); };
+    quits = 0;
+    onQuit = [&] { order.push_back("quit"); };
+    fs::remove(settingsFile());
+    form().userPress("Command1");
+    EXPECT_EQ(printerSetup.runs, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
+    if (c.restartMessage) {
+      EXPECT_EQ(order, (std::vector<std::string>{"setup", "message", "quit"}));
+      ASSERT_EQ(messages.messages.size(), 1u);
+      EXPECT_EQ(messages.messages[0].caption, "Durazid");
+      EXPECT_EQ(messages.messages[0].text,
+                "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!");
+    } else {
+      EXPECT_EQ(order, (std::vector<std::string>{"setup", "quit"}));
+      EXPECT_TRUE(messages.messages.empty());
+    }
+    // The end is final.
+    form().userPress("Izhod");
+    EXPECT_EQ(quits, 1);
+  }
 }
 
 TEST_F(MainWindowTest, PrintSettingsDialogThenAFullDevelopment) {

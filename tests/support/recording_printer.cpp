@@ -155,7 +155,7 @@ void RecordingPrinter::newPage() {
 void RecordingPrinter::endDoc() {
   calls_.push_back("endDoc");
   if (open_ && failEnd_ && !jobFailed_) {
-    failure_ = "injected failure at the end of the document";
+    fail("injected failure at the end of the document");
     pages_.clear();
     lastOutput_.clear();
   } else if (open_) {
@@ -163,7 +163,7 @@ void RecordingPrinter::endDoc() {
     lastOutput_ = pages_.empty() ? std::string() : outputPath_;
   } else {
     // A job that drew nothing made no document and did not fail.
-    failure_.clear();
+    clearFailure();
     lastOutput_.clear();
   }
   open_ = pageOpen_ = pagePending_ = jobFailed_ = false;
@@ -184,7 +184,7 @@ bool RecordingPrinter::beginDrawing() {
   if (!open_) {
     open_ = true;
     pages_.clear();
-    failure_.clear();
+    clearFailure();
     lastOutput_.clear();
     drawings_ = 0;
     pageOpen_ = false;
@@ -193,14 +193,14 @@ bool RecordingPrinter::beginDrawing() {
   ++drawings_;
   if (failDrawing_ > 0 && drawings_ == failDrawing_) {
     jobFailed_ = true;
-    failure_ = "injected failure at drawing " + std::to_string(drawings_);
+    fail("injected failure at drawing " + std::to_string(drawings_));
     return false;
   }
   if (!pageOpen_) {
     const int page = static_cast<int>(pages_.size()) + 1;
     if (failPage_ > 0 && page == failPage_) {
       jobFailed_ = true;
-      failure_ = "injected failure at page " + std::to_string(page);
+      fail("injected failure at page " + std::to_string(page));
       return false;
     }
     pages_.emplace_back();
@@ -208,6 +208,16 @@ bool RecordingPrinter::beginDrawing() {
     pagePending_ = false;
   }
   return true;
+}
+
+void RecordingPrinter::fail(std::string ownText) {
+  failed_ = true;
+  failure_ = reason_ ? *reason_ : std::move(ownText);
+}
+
+void RecordingPrinter::clearFailure() {
+  failed_ = false;
+  failure_.clear();
 }
 
 void RecordingPrinter::record(PrintOp op) {

@@ -49,6 +49,9 @@ class RecordingPrinter : public platform::Printer {
   // The end of the next job that drew something fails, as a full disk does: the
   // document is discarded (no pages, no output file) and the job has failed.
   void failAtEnd(bool fail = true) { failEnd_ = fail; }
+  // The reason the injected failures give, in place of the double's own "injected
+  // failure at ..." texts; "" makes a failure that gives no reason.
+  void failWithReason(std::string reason) { reason_ = std::move(reason); }
   // What outputFile() reports after a job that printed something.
   void setOutputPath(std::string path) { outputPath_ = std::move(path); }
 
@@ -86,7 +89,7 @@ class RecordingPrinter : public platform::Printer {
   void newPage() override;
   void endDoc() override;
   void abortDoc() override;
-  bool failed() const override { return !failure_.empty(); }
+  bool failed() const override { return failed_; }
   std::string failure() const override { return failure_; }
   std::string outputFile() const override { return lastOutput_; }
 
@@ -95,6 +98,8 @@ class RecordingPrinter : public platform::Printer {
   // failed (now or earlier) and the drawing must be dropped.
   bool beginDrawing();
   void record(PrintOp op);  // appends to the open page, if any
+  void fail(std::string ownText);
+  void clearFailure();
 
   double portraitWidth_, portraitHeight_;
   int orientation_ = 1;
@@ -108,7 +113,9 @@ class RecordingPrinter : public platform::Printer {
   int ended_ = 0, aborted_ = 0;
   std::vector<RecordedPage> pages_;
   mutable std::vector<std::string> calls_;
+  bool failed_ = false;
   std::string failure_;
+  std::optional<std::string> reason_;
   std::string outputPath_, lastOutput_;
 };
 

@@ -12,9 +12,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cups/cups.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 namespace durazid::platform::qt {
 
@@ -84,7 +87,55 @@ QString resolvedPath(const QString& path) {
   return dir.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(dir).filePath(info.fileName());
 }
 
-// Hands a finished PDF to the print system; "" when it took the job, else why not.
+// Where a chain of symbolic links ends (relative targets taken from each link's
+// folder), also when its last link points at nothing yet: a write creates that file.
+std::filesystem::path linkEnd(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    if (next.is_absolute()) {
+      p = next;
+    } else {
+      // From the link's folder as the system finds it, so ".." leaves that folder.
+      const std::filesystem::path from = std::filesystem::canonical(p.parent_path().empty() ? "." : p.parent_path(), ec);
+      p = (ec ? p.parent_path() : from) / next;
+    }
+  }
+  return p;
+}
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileId(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// The files that exist under one of the program's names in `folder`: `name` itself and
+// its backups and temporary files ("<name>.<anything>").
+void collectOwnFiles(const std::filesystem::path& folder, const std::string& name, std::vector<FileId>& out) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return;
+    const std::string entry = it->path().filename().string();
+    if (entry != name && entry.compare(0, name.size() + 1, name + '.') != 0) continue;
+    if (const auto id = fileId(it->path())) out.push_back(*id);
+  }
+}
+
+// Hands a finished PDF to the print system; "" when it took the job, else what the
+// user is told.
 std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bool landscape) {
   // The queue without an instance name, as the print system knows it.
   const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
@@ -105,23 +156,50 @@ std::string submitToPrintSystem(const QPrinter& printer, const QString& file, bo
   const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), kJobTitle, count, options);
   cupsFreeOptions(count, options);
   if (job > 0) return {};
-  const char* why = cupsLastErrorString();
-  return why && *why ? why : "no job";
+  const std::string name = str(printer.printerName());
+  const ipp_status_t status = cupsLastError();
+  const std::string why = cupsLastErrorString() && *cupsLastErrorString() ? cupsLastErrorString() : "no job";
+  // No service to talk to (stopped, its socket gone) is not a queue that said no; the
+  // library gives only the system's error for it.
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http) return "Tiskalnik " + name + " ni dosegljiv.";
+    httpClose(http);
+  }
+  return "Tiskalnik " + name + " ni sprejel tiskanja: " + oneLine(why);
 }
 
 }  // namespace
 
 bool isProgramFile(const std::string& path, const std::string& workingFolder) {
-  const QString target = resolvedPath(qs(path));
+  // A link that points at nothing yet is judged by the file a write through it creates.
+  const QString target = resolvedPath(QFile::decodeName(linkEnd(std::filesystem::path(path)).c_str()));
   const QDir folder(qs(workingFolder));
   // The settings and the printer choice, their backups and temporary files.
-  for (const QString& name : {QStringLiteral("podatki.DAT"), QStringLiteral("tiskalnik.DAT")}) {
-    for (const QString& own : {resolvedPath(folder.absoluteFilePath(name)),
-                               QDir::cleanPath(folder.absoluteFilePath(name))}) {
+  static const char* const kOwnNames[] = {"podatki.DAT", "tiskalnik.DAT"};
+  for (const char* name : kOwnNames) {
+    for (const QString& own : {resolvedPath(folder.absoluteFilePath(QString::fromLatin1(name))),
+                               QDir::cleanPath(folder.absoluteFilePath(QString::fromLatin1(name)))}) {
       if (target == own || target.startsWith(own + u'.')) return true;
     }
   }
-  return false;
+  // Any other name of the same file, such as a hard link: the same device and inode.
+  const std::optional<FileId> id = fileId(path);
+  if (!id) return false;
+  std::vector<FileId> own;
+  try {
+    const std::filesystem::path dir(workingFolder);
+    for (const char* name : kOwnNames) {
+      collectOwnFiles(dir, name, own);
+      // A settings file that is a link is saved at its target, with its temporary files
+      // beside it.
+      const std::filesystem::path end = linkEnd(dir / name);
+      if (end != dir / name) collectOwnFiles(end.parent_path(), end.filename().string(), own);
+    }
+  } catch (...) {
+    return false;  // out of memory: the names were checked above
+  }
+  return std::find(own.begin(), own.end(), *id) != own.end();
 }
 
 QRectF printableArea(QSizeF paperMm, QMarginsF m, bool landscape) {
@@ -174,9 +252,11 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
   if (ok) ok = f.commit();
   if (!ok) {
     f.cancelWriting();
+    // Without the file the next start knows nothing of the choice.
     if (error)
       *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath()));
+               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath())) +
+               "\nIzbira tiskalnika ni ohranjena.";
   }
   return ok;
 }
@@ -437,10 +517,10 @@ void QtPrinter::endDoc() {
     ok = ok && spoolFile_ && pdfComplete(spoolFile_->fileName());
     if (ok) {
       // The job counts as printed only once the print system has taken it.
-      const std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
+      std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
       if (!why.empty()) {
         ok = false;
-        fail("Tiskalnik " + str(printer_->printerName()) + " ni sprejel tiskanja: " + oneLine(why));
+        fail(std::move(why));
       }
     }
   }

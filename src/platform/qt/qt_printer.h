@@ -34,7 +34,7 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
 
 // Whether a path names one of the program's own files in the working folder
 // ("podatki.DAT", "tiskalnik.DAT", their backups and temporary files), also through a
-// link or a roundabout path.
+// link (one pointing at nothing yet too), a roundabout path or a hard link.
 bool isProgramFile(const std::string& path, const std::string& workingFolder);
 
 // The printable rectangle of the paper as it lies, mm from its top-left corner: in

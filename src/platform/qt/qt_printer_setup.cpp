@@ -88,7 +88,7 @@ class DialogTrimmer : public QObject {
 QtPrinterSetup::QtPrinterSetup(QtPrinter& printer, QWidget* parent, MessageBox* messages)
     : printer_(printer), parent_(parent), messages_(messages) {}
 
-bool QtPrinterSetup::run() {
+PrinterSetup::Outcome QtPrinterSetup::run() {
   failure_.clear();
   QPrintDialog dialog(&printer_.qprinter(), parent_);
   // The page list is the program's own; the dialog chooses printer, paper or a PDF file.
@@ -97,10 +97,10 @@ bool QtPrinterSetup::run() {
                            ? QString()
                            : QDir(QString::fromStdString(printer_.workingFolder())).absoluteFilePath("kvorela.pdf");
   DialogTrimmer trimmer(dialog, file);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (store()) return true;
+  if (dialog.exec() != QDialog::Accepted) return Outcome::Cancelled;
+  if (store()) return Outcome::Stored;
   if (messages_) messages_->show("Durazid", failure_);
-  return false;
+  return Outcome::NotStored;
 }
 
 bool QtPrinterSetup::store() {

@@ -16,9 +16,9 @@ class QtPrinterSetup : public PrinterSetup {
   // A choice that cannot be stored is told through `messages` (when given).
   explicit QtPrinterSetup(QtPrinter& printer, QWidget* parent = nullptr, MessageBox* messages = nullptr);
 
-  // True when the user confirmed and the choice was stored; false on cancel or when
-  // the file could not be written (failure() then says why, and the user is told).
-  bool run() override;
+  // NotStored when the file could not be written: failure() then says why and that the
+  // choice was not kept, and the user is told.
+  Outcome run() override;
   // Stores the printer's present choice; used by run() after the dialog.
   bool store();
   std::string failure() const { return failure_; }
