@@ -32,7 +32,55 @@ int wrapIndex(int i) {
   return i;
 }
 
+// The height above the bottom end at which the generator at ψ meets the plane through
+// the axis point at height zc that falls by `lean` = tan g·cos(ψ − ψ0) at ψ: the
+// generator's radius grows by (r2 − r1)/l per unit of height, so the plane
+// z = zc − lean·r(z) meets it where z·(1 + lean·(r2 − r1)/l) = zc − lean·r1.
+double cutHeight(double zc, double lean, double r1, double r2, double l) {
+  return (zc - lean * r1) / (1 + lean * (r2 - r1) / l);
+}
+
 }  // namespace
+
+double shortestGeneratorBetweenCuts(const TruncatedConeParameters& p, double pi) {
+  const double r1 = p.truncatedConeCircumference1 / 2 / pi;
+  const double r2 = p.truncatedConeCircumference2 / 2 / pi;
+  const double l = p.truncatedConeLength;
+  const double tanT = std::tan(p.truncatedConeTopSlope * pi / 180);
+  const double tanB = std::tan(p.truncatedConeBottomSlope * pi / 180);
+  const double rot = p.truncatedConeTopCutRotation;
+  // The top cut falls towards ψ = rotation, the bottom one towards the seam, ψ = 0.
+  auto between = [&](double psiDeg) {
+    const double top = cutHeight(l, tanT * std::cos((psiDeg - rot) * pi / 180), r1, r2, l);
+    const double bottom = cutHeight(0, tanB * std::cos(psiDeg * pi / 180), r1, r2, l);
+    return top - bottom;
+  };
+  // The whole degrees first; the true minimum can lie between two of them, so each
+  // sampled dip is narrowed down within its two neighbours.
+  std::array<double, 360> sampled{};
+  for (int i = 0; i < 360; ++i) sampled[i] = between(i);
+  double shortest = sampled[0];
+  for (int i = 0; i < 360; ++i) {
+    const double here = sampled[i];
+    if (here > sampled[(i + 359) % 360] || here > sampled[(i + 1) % 360]) continue;
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    double a = i - 1.0, b = i + 1.0;
+    double c = b - golden * (b - a), d = a + golden * (b - a);
+    double fc = between(c), fd = between(d);
+    for (int step = 0; step < 60; ++step) {
+      if (fc < fd) {
+        b = d, d = c, fd = fc;
+        c = b - golden * (b - a), fc = between(c);
+      } else {
+        a = c, c = d, fc = fd;
+        d = a + golden * (b - a), fd = between(d);
+      }
+    }
+    shortest = std::min({shortest, here, fc, fd});
+  }
+  // Heights along the axis to lengths along the generator.
+  return shortest * std::hypot(l, r2 - r1) / l;
+}
 
 double roundTopCutRotation(double rotation) {
   if (!std::isfinite(rotation)) return 0;
@@ -136,6 +184,13 @@ TruncatedConeResult buildTruncatedCone(const TruncatedConeInput& in, PatternOutl
   r.writeBacks[10] = {"spodnji44", p.truncatedConeHoleShiftY};
 
   r.holePanel = in.options.hole;
+  // Cuts that meet leave a pattern nothing can be rolled from, in either mode. A cut held
+  // at its own apex limit touches the other end's rim by design: that zero comes out a
+  // rounding's width either side of 0 and is not a meeting of the two cuts.
+  r.shortestGenerator = shortestGeneratorBetweenCuts(p, pi);
+  const double rounding = 1e-9 * (l + (o1 + o2) / 2 / pi);
+  r.cutsCross = r.shortestGenerator < -rounding;
+  if (r.cutsCross) return r;
   if (in.options.hole)
     r.axes = developTruncatedConeHole(p, in.options, in.tabInnerSetting, pi, r.scratch, outline);
   else

@@ -12,6 +12,7 @@
 // Pure functions: the caller hands in a snapshot of the inputs and a scratch outline and
 // gets back the clamped inputs and what the panel must show. The glue in the main window
 // then, in this order:
+//   0. when result.cutsCross, fails the build with its reason and does none of the rest;
 //   1. writes result.writeBacks into their boxes (format "0.0") and result.rotationWrite
 //      into `zasuk4` (format "0"), stores result.parameters;
 //   2. shows `Frame44` or `koment` and disables or enables the stretch controls
@@ -78,6 +79,12 @@ struct TruncatedConeResult {
   bool holePanel = false;
   TruncatedConeHeights heights;  // pattern mode
   TruncatedConeHoleAxes axes;    // hole mode
+  // The shortest generator between the two cuts (shortestGeneratorBetweenCuts). Below 0
+  // (beyond rounding) the cuts meet inside the mantle: nothing could be rolled from the
+  // pattern, so neither development runs, the outline is left as it was and cutsCross
+  // is set. The touch of a cut held at its own apex limit is no meeting: it develops.
+  double shortestGenerator = 0;
+  bool cutsCross = false;
 };
 
 // The controls that hole mode disables and pattern mode enables.
@@ -98,7 +105,7 @@ inline std::string truncatedConeHoleAlongText(const TruncatedConeHoleAxes& a) {
 }
 
 // Clamps the inputs, limits the slopes, then develops the pattern or the hole into
-// `outline`.
+// `outline`, unless the two cuts meet (result.cutsCross).
 TruncatedConeResult buildTruncatedCone(const TruncatedConeInput& in, PatternOutline& outline);
 
 // The slope limits in degrees: a cut may not reach past the rim of the other end
@@ -112,6 +119,12 @@ struct TruncatedConeSlopeLimits {
 // Separates the ends (d2 at least 0.01, d1 at least 0, d2 ≠ d1, the circumferences
 // refreshed from the diameters), clamps l to 0.01..5000 and limits both slopes in place.
 TruncatedConeSlopeLimits limitTruncatedConeSlopes(TruncatedConeParameters& p, double pi);
+
+// The shortest length, mm, of any generator between the two cuts of clamped and limited
+// inputs, signed along the generator from the bottom cut towards the top cut, taken over
+// the whole turn (not only the whole degrees the pattern samples). "zasuk" turns both
+// cuts together, which does not change it; nor does the stretch.
+double shortestGeneratorBetweenCuts(const TruncatedConeParameters& p, double pi);
 
 // A whole number of degrees: halves to the even neighbour; −360 or less, 360 or more and
 // a non-finite value give 0.

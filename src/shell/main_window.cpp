@@ -78,6 +78,7 @@ MainWindow::MainWindow(MainWindowServices services)
                                  [this] { refreshPicture(); }}) {
   addShellControls(form_);
   addPanelControls(form_);
+  sizeLinePlace_ = form_.spec("Label47").place;
   wireShellHandlers();
   panels_.wire();
   mouse_.attach();
@@ -148,6 +149,7 @@ void MainWindow::beginBusy() {
 
 void MainWindow::endBusy() {
   busy_ = false;
+  placeSizeLine(false);
   form_.setVisible("Label53", false);
   for (const char* name : {"osvezi", "Natisni", "nastavitve"}) form_.setEnabled(name, true);
   form_.setEnabled("Check2", settings_.patternTypeKey != "reducirka");
@@ -212,6 +214,7 @@ void MainWindow::recomputePattern() {
   if (state_.flags.resetLayoutView == 1) preview_.removePicture();
   services_.events->repaintNow();
   bool ok = false;
+  buildFailureReason_.clear();
   try {
     const bool tabs = form_.checked("Check3");
     const TabSettings& t = settings_.tabs;
@@ -234,7 +237,16 @@ void MainWindow::recomputePattern() {
 void MainWindow::showBuildFailure() {
   if (busy_) endBusy();
   form_.setText("Label48", kBuildFailed);
-  form_.setText("Label47", "");
+  placeSizeLine(!buildFailureReason_.empty());
+  form_.setText("Label47", buildFailureReason_);
+}
+
+void MainWindow::placeSizeLine(bool cause) {
+  // The size needs one line; a cause runs to three, kept inside the preview, which the
+  // one-line box overhangs on the right.
+  platform::Rect place = sizeLinePlace_;
+  if (cause) place = {place.left, place.top, kPreviewWidth - place.left - 60, 3 * place.height};
+  if (form_.spec("Label47").place != place) form_.setPlace("Label47", place);
 }
 
 void MainWindow::load() {
@@ -289,6 +301,7 @@ void MainWindow::load() {
 }
 
 PreviewResult MainWindow::drawPicture() {
+  placeSizeLine(false);
   // A drawing replaces the help picture, as the picture replaced the drawing.
   if (state_.flags.helpPictureShown == 1) {
     state_.flags.helpPictureShown = 0;
@@ -316,7 +329,10 @@ bool MainWindow::runSelectedBuild() {
   if (BuildGlue build = glueOf(type->type)) {
     BuildContext ctx{state_, settings_, form_, panels_, *services_.events, *services_.printer,
                      scratchOutline_};
-    if (!build(ctx)) return false;
+    if (!build(ctx)) {
+      buildFailureReason_ = ctx.failureReason;
+      return false;
+    }
   }
   // The options follow what the development (or the start-up) forced; their Click
   // handlers mark the parameters stale, and the refresh they ask for is this one.
@@ -355,7 +371,10 @@ void MainWindow::printCommand() {
     // Never print a grid that does not match the inputs; say so unless the drawing
     // already has.
     if (state_.flags.parametersStale == 1) {
-      if (messages_.shown() == told) messages_.show(kCaption, kBuildFailed);
+      if (messages_.shown() == told)
+        messages_.show(kCaption, buildFailureReason_.empty()
+                                     ? std::string(kBuildFailed)
+                                     : std::string(kBuildFailed) + "\n" + buildFailureReason_);
       return;
     }
     beginBusy();

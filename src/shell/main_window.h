@@ -86,6 +86,8 @@ class MainWindow : public RefreshCycle {
   void exitProgram();
   bool runSelectedBuild();  // false when the build failed
   void showBuildFailure();
+  // `Label47` on its one line for the size, or grown to hold a failure's cause.
+  void placeSizeLine(bool cause);
   PreviewResult drawPicture();
   void printCommand();
   void printerSetupCommand();
@@ -102,6 +104,8 @@ class MainWindow : public RefreshCycle {
   PrintSettingsDialog printDialog_;
   DataBoxMouse mouse_;
   PatternOutline scratchOutline_;  // a build goes here first
+  std::string buildFailureReason_;  // what the last failed build named as its cause
+  platform::Rect sizeLinePlace_;    // `Label47` as the form lays it out
   bool busy_ = false;
   bool refreshing_ = false;
   bool ended_ = false;

@@ -4,6 +4,7 @@
 // and, only when everything came out finite, writes back, switches panels and commits.
 
 #include <span>
+#include <string>
 
 #include "geometry/box_write.h"
 #include "model/parameters.h"
@@ -23,6 +24,9 @@ struct BuildContext {
   platform::EventPump& events;
   platform::Printer& printer;
   PatternOutline& scratchOutline;  // a build goes here first
+  // Set by a glue that fails for a cause the user can remove: the text the window shows
+  // with its failure. Empty for a failure it cannot name.
+  std::string failureReason = {};
 };
 
 // false when the build failed; the shown outline and the inputs then stay as they were.

@@ -9,6 +9,9 @@ namespace durazid {
 
 namespace {
 
+const char* const kCutsCross =
+    "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
+
 bool resultFinite(const TruncatedConeResult& r) {
   const TruncatedConeParameters& p = r.parameters;
   const DevelopmentScratch& d = r.scratch;
@@ -48,6 +51,10 @@ bool buildTruncatedConePattern(BuildContext& ctx) {
   in.options.tabs = form.checked("Check3");
   takeCommonInputs(ctx, in);
   const TruncatedConeResult r = buildTruncatedCone(in, ctx.scratchOutline);
+  if (r.cutsCross) {
+    ctx.failureReason = kCutsCross;
+    return false;
+  }
   // A failed development leaves the inputs as they were: nothing non-finite may reach a
   // box or a stored value.
   if (!ctx.scratchOutline.allFinite() || !resultFinite(r)) return false;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "cone_test_support.h"
 #include "geometry/truncated_cone.h"
@@ -323,7 +325,7 @@ TEST_F(TruncatedCone, RotationRoundsHalvesToEven) {
 TEST_F(TruncatedCone, EachEdgeRadiusIsTheApexDistanceOfItsCut) {
   const Cone cones[] = {
       {200, 100, 100, 20, 0, 0},   {200, 100, 100, 0, 20, 0},   {200, 100, 100, 30, -25, 90},
-      {200, 100, 100, 40, 40, -137}, {100, 200, 100, 20, 0, 0},  {100, 200, 100, -15, 20, 45},
+      {200, 100, 100, 40, 15, -137}, {100, 200, 100, 20, 0, 0},  {100, 200, 100, -15, 20, 45},
       {100, 200, 50, 30, 26, 300},  {300, 50, 400, 10, -60, 17}, {50, 300, 400, -40, 60, -200},
       {10, 400, 30, 5, 3, 359},
   };
@@ -717,6 +719,135 @@ TEST_F(TruncatedCone, InnerTabLiesInsideTheEllipse) {
     }
     EXPECT_EQ(out.topTabEdgeX[360], out.topTabEdgeX[0]);
     EXPECT_EQ(out.topTabEdgeY[400], out.topTabEdgeY[0]);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Cuts that meet
+
+namespace {
+
+// The shortest generator between the two cuts of the solid, mm, negative where the top
+// cut lies below the bottom one; every 0.01° (`step` 1: whole degrees only).
+double solidShortestBetweenCuts(const TruncatedConeParameters& p, bool turned, int step = 0) {
+  const Solid s = solidOf(p);
+  const double sign = turned ? -1 : 1;
+  double shortest = 1e300;
+  const int count = step == 1 ? 360 : 36000;
+  for (int i = 0; i < count; ++i) {
+    const double psi = i * 360.0 / count;
+    const Vec top = s.topCut(psi, sign * p.truncatedConeTopSlope, p.truncatedConeTopCutRotation);
+    const Vec bottom = s.bottomCut(psi, sign * p.truncatedConeBottomSlope);
+    const double length = norm(top - bottom);
+    shortest = std::min(shortest, top.z >= bottom.z ? length : -length);
+  }
+  return shortest;
+}
+
+struct Mode {
+  const char* name;
+  bool hole, turned;
+  int topCut;
+};
+const Mode kModes[] = {{"pattern", false, false, 1}, {"pattern zasuk", false, true, 1},
+                       {"hole, top cut", true, false, 1}, {"hole, bottom cut", true, true, 0}};
+
+bool sameOutline(const PatternOutline& a, const PatternOutline& b) {
+  static_assert(std::is_trivially_copyable_v<PatternOutline>);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST_F(TruncatedCone, CutsThatMeetInsideTheMantleAreRefused) {
+  struct Case {
+    const char* name;
+    Cone cone;
+  };
+  const Case cases[] = {
+      // The bottom slope is held at its limit, −atn(l/r2), and still meets the top cut.
+      {"o1 200, o2 300", {200 / kPi, 300 / kPi, 40, 45, -45}},
+      {"opposite slopes", {200, 100, 100, 40, -40}},
+      {"turned top cut", {200, 100, 100, 40, 40, -137}},
+      // Every whole-degree generator is longer than 0.015 mm; between 159° and 160° the
+      // cuts cross by 0.01 mm.
+      {"between whole degrees", {1000, 400, 500, 35, 39.550669, 150}},
+  };
+  for (const Case& c : cases) {
+    for (const Mode& m : kModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << m.name);
+      // What was shown before: a plain development of another cone.
+      PatternOutline out;
+      buildTruncatedCone(coneInput({200, 100, 100, 10, 5, 30}), out);
+      const PatternOutline before = out;
+
+      TruncatedConeInput in = coneInput(c.cone);
+      in.options.hole = m.hole;
+      in.options.turned = m.turned;
+      in.options.tabs = true;
+      in.tabs = tabWidths(10, 10, 10, 10);
+      in.tabInnerSetting = 5;
+      in.parameters.truncatedConeHoleUsesTopCut = m.topCut;
+      const TruncatedConeResult r = buildTruncatedCone(in, out);
+      const TruncatedConeParameters& p = r.parameters;
+      const double solid = solidShortestBetweenCuts(p, m.turned);
+      ASSERT_LT(solid, 0) << "the solid's cuts cross";
+      EXPECT_TRUE(r.cutsCross);
+      EXPECT_NEAR(r.shortestGenerator, solid, 1e-5);  // the solid is sampled every 0.01°
+      EXPECT_TRUE(sameOutline(out, before)) << "no development ran";
+    }
+  }
+  // The limit did hold the bottom slope of the first case.
+  TruncatedConeInput in = coneInput(cases[0].cone);
+  PatternOutline out;
+  const TruncatedConeResult r = buildTruncatedCone(in, out);
+  EXPECT_NEAR(r.parameters.truncatedConeBottomSlope, -std::atan(40 / (150 / kPi)) * kDeg, 1e-9);
+  EXPECT_EQ(format1(r.parameters.truncatedConeBottomSlope), "-40,0");
+  EXPECT_LT(solidShortestBetweenCuts(r.parameters, false, 1), -30);
+  EXPECT_GT(solidShortestBetweenCuts(coneInput(cases[3].cone).parameters, false, 1), 0.015);
+}
+
+TEST_F(TruncatedCone, CutsThatComeCloseOrTouchAtALimitStillDevelop) {
+  struct Case {
+    const char* name;
+    Cone cone;
+    double atMost;  // the solid's shortest generator between the cuts, at most this, mm
+  };
+  const Case cases[] = {
+      // 0.01 mm between the cuts, between the whole degrees 159 and 160.
+      {"close", {1000, 400, 500, 35, 39.547996, 150}, 0.0101},
+      {"close, turned top cut", {200, 100, 100, 40, 22.4296, -137}, 0.001},
+      // A cut held at its own apex limit touches the other end's rim, as the limit means.
+      {"top cut at its limit", {100, 50, 20, 60, 0, 25}, 1e-9},
+      {"bottom cut at its limit", {40, 60, 10, 0, 30}, 1e-9},
+  };
+  for (const Case& c : cases) {
+    for (const Mode& m : kModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << m.name);
+      PatternOutline out;
+      const PatternOutline before = out;
+      TruncatedConeInput in = coneInput(c.cone);
+      in.options.hole = m.hole;
+      in.options.turned = m.turned;
+      in.parameters.truncatedConeHoleUsesTopCut = m.topCut;
+      const TruncatedConeResult r = buildTruncatedCone(in, out);
+      const double solid = solidShortestBetweenCuts(r.parameters, m.turned);
+      ASSERT_GT(solid, -1e-9);
+      ASSERT_LT(solid, c.atMost);
+      EXPECT_FALSE(r.cutsCross);
+      EXPECT_NEAR(r.shortestGenerator, solid, 1e-5);  // the solid is sampled every 0.01°
+      EXPECT_FALSE(sameOutline(out, before)) << "developed";
+      EXPECT_TRUE(out.allFinite());
+      if (m.hole) continue;
+      // The development's own generators agree with the solid's at the whole degrees.
+      double shortestGap = 1e300;
+      for (int k = 20; k <= 380; ++k) {
+        const double gap = std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
+                                      out.topEdgeY[k] - out.bottomEdgeY[k]) / kT;
+        shortestGap = std::min(shortestGap, gap);
+      }
+      EXPECT_NEAR(shortestGap, solidShortestBetweenCuts(r.parameters, m.turned, 1), 1e-6);
+    }
   }
 }
 

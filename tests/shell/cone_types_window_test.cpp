@@ -183,7 +183,7 @@ TEST_F(ConeTypesWindow, ClampedValuesOfEachTypeRoundTripThroughTheSettingsFile) 
         {"d4", "100"},
         {"dd4", "50"},
         {"gama4a", "60"},
-        {"gama4b", "-60"},
+        {"gama4b", "60"},  // -60 would meet the top cut, held at its limit likewise
         {"zasuk4", "2,5"},
         {"raztegx4", "-150"},
         {"levi44", "150"},

@@ -382,9 +382,14 @@ TEST_P(MainWindowMonkey, RandomUserActionsKeepTheWindowSound) {
                                form().spec(form().focused()).kind != ControlKind::CommandButton ||
                                form().focused() == "osvezi";
         form().userEnter();
-        // Whatever was typed, clamped it develops: a refresh never fails on user input.
-        if (refreshes && form().usable("osvezi") && form().usable("Label48")) {
-          ASSERT_NE(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.") << stateText();
+        // Whatever was typed, clamped it develops: a refresh never fails on user input,
+        // but for a truncated cone whose two cuts meet, which is refused with its cause.
+        if (refreshes && form().usable("osvezi") && form().usable("Label48") &&
+            form().text("Label48") == "Kvorele ni bilo mogoče izračunati.") {
+          ASSERT_TRUE(form().checked("Option4")) << stateText();
+          ASSERT_EQ(form().text("Label47"),
+                    "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.")
+              << stateText();
         }
       } else if (what < 93) {
         const double x = std::uniform_real_distribution<double>(-2e4, 2e5)(rng);

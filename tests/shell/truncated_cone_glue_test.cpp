@@ -2,6 +2,7 @@
 // outline, in pattern and in hole mode.
 
 #include <cstring>
+#include <tuple>
 
 #include "main_window_fixture.h"
 
@@ -107,6 +108,87 @@ TEST_F(TruncatedConeWindow, FailedBuildKeepsTheOutlineAndTheBoxes) {
   EXPECT_EQ(std::memcmp(&st().outline, &before, sizeof before), 0);
   EXPECT_EQ(form().text("o4"), o4);
   EXPECT_EQ(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.");
+}
+
+// Every input the truncated cone keeps.
+auto fields(const TruncatedConeParameters& p) {
+  return std::make_tuple(p.truncatedConeCircumference1, p.truncatedConeCircumference2,
+                         p.truncatedConeDiameter1, p.truncatedConeDiameter2, p.truncatedConeLength,
+                         p.truncatedConeTopSlope, p.truncatedConeBottomSlope,
+                         p.truncatedConeTopCutRotation, p.truncatedConeStretch,
+                         p.truncatedConeStretchDiameter, p.truncatedConeHoleUsesTopCut,
+                         p.truncatedConeHoleShiftX, p.truncatedConeHoleShiftY);
+}
+
+TEST_F(TruncatedConeWindow, CutsThatCrossAreRefusedWithTheirCause) {
+  const std::string generic = "Kvorele ni bilo mogoče izračunati.";
+  const std::string cause = "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
+  selectCone();
+  form().userEdit("o4", "200");
+  form().userEdit("oo4", "300");
+  form().userEdit("l4", "40");
+  form().userEdit("gama4a", "45");
+  form().userEdit("gama4b", "0");
+  form().userEdit("zasuk4", "0");
+  refresh();
+  ASSERT_EQ(st().flags.parametersStale, 0);
+
+  for (bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "hole" : "pattern");
+    const PatternOutline before = st().outline;
+    // The bottom cut would be held at −40.0 by its limit, and still meets the top cut.
+    form().userEdit("gama4b", "-45");
+    if (form().checked("Check2") != hole) form().userToggle("Check2", Input::Mouse);
+    const auto typed = fields(st().truncatedCone);
+    refresh();
+    EXPECT_EQ(st().flags.parametersStale, 1);
+    for (const char* name : {"osvezi", "Natisni", "nastavitve", "Check2", "Check3", "zasuk"})
+      EXPECT_TRUE(form().enabled(name)) << name;
+    EXPECT_FALSE(form().visible("Label53"));
+    EXPECT_EQ(form().text("Label48"), generic);
+    EXPECT_EQ(form().text("Label47"), cause);
+    EXPECT_TRUE(form().visible("Label47"));
+    EXPECT_EQ(std::memcmp(&st().outline, &before, sizeof before), 0);
+    EXPECT_TRUE(fields(st().truncatedCone) == typed) << "the inputs stay as typed";
+    EXPECT_EQ(form().text("gama4b"), "-45");
+
+    // "Tiskaj" refreshes, prints nothing and names the cause.
+    messages.messages.clear();
+    form().userPress("Natisni");
+    EXPECT_TRUE(printer.pages().empty());
+    EXPECT_FALSE(window->busy());
+    EXPECT_TRUE(form().enabled("Natisni"));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages.back().caption, "Durazid");
+    EXPECT_EQ(messages.messages.back().text, generic + "\n" + cause);
+
+    // A smaller bottom slope develops again, and the size is shown.
+    form().userEdit("gama4b", "-5");
+    refresh();
+    EXPECT_EQ(st().flags.parametersStale, 0);
+    EXPECT_EQ(form().text("Label48"), "Velikost očrtane kvorele:");
+    EXPECT_EQ(form().text("Label47").rfind("Š x V = ", 0), 0u) << form().text("Label47");
+    EXPECT_EQ(form().visible("Frame44"), hole);
+  }
+}
+
+// A failure the build cannot name leaves the size line empty, and "Tiskaj" says only that.
+TEST_F(TruncatedConeWindow, AFailureWithoutACauseShowsNone) {
+  selectCone();
+  form().userEdit("gama4a", "45");
+  form().userEdit("gama4b", "-45");
+  form().userEdit("l4", "10");
+  refresh();
+  ASSERT_EQ(form().text("Label47").substr(0, 4), "Rezi");
+  st().pi = std::numeric_limits<double>::quiet_NaN();
+  form().userEdit("gama4b", "0");
+  refresh();
+  EXPECT_EQ(form().text("Label48"), "Kvorele ni bilo mogoče izračunati.");
+  EXPECT_EQ(form().text("Label47"), "");
+  messages.messages.clear();
+  form().userPress("Natisni");
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages.back().text, "Kvorele ni bilo mogoče izračunati.");
 }
 
 }  // namespace
