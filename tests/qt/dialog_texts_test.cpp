@@ -181,7 +181,7 @@ TEST_F(DialogTexts, PrintDialogItsPropertiesAndTheFileChooserAreSlovenian) {
     ASSERT_TRUE(properties);
     properties->click();
   });
-  EXPECT_FALSE(setup.run());
+  EXPECT_EQ(setup.run(), PrinterSetup::Outcome::Cancelled);
   EXPECT_EQ(seen.join(", ").toStdString(), "print dialog, properties, file chooser, overwrite question");
   EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
 }
