@@ -10,7 +10,7 @@ namespace durazid {
 namespace {
 
 const char* const kCutsCross =
-    "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
+    "Reza prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
 
 bool resultFinite(const TruncatedConeResult& r) {
   const TruncatedConeParameters& p = r.parameters;

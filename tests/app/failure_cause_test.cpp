@@ -27,7 +27,7 @@ TEST_F(AppFixture, TheCauseOfARefusedDevelopmentStandsWholeInThePreview) {
   auto* failure = qobject_cast<QLabel*>(view_->widget("Label48"));
   ASSERT_TRUE(cause && failure);
   EXPECT_EQ(cause->text().toStdString(),
-            "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.");
+            "Reza prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.");
   EXPECT_TRUE(cause->isVisibleTo(view_->window()));
   const QFontMetrics fm(cause->font());
   const QRect box = cause->geometry();

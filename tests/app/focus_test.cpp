@@ -184,18 +184,22 @@ TEST_F(FocusTest, TabIntoAPanelBoxSelectsItsTextSoTypingReplacesIt) {
 // another button, runs the dialog's own default "Zapri".
 class DialogKeysTest : public FocusTest {
  protected:
-  // Runs `inside` once the dialog is up; it must end with the dialog gone. If the dialog
-  // is still up long after, "Zapri" is clicked and `closedByKeys` stays false.
+  // Runs `inside` once the dialog is up and active; it must end with the dialog gone. If
+  // the dialog is still up after that, "Zapri" is clicked and `closedByKeys` stays false.
+  // Waits on the dialog's state, never on a fixed delay, so a busy machine only slows it.
   void whileUp(pq::FormView& dialog, const std::string& zapri, std::function<void()> inside) {
     closedByKeys = false;
-    QTimer::singleShot(200, dialog.window(), [this, &dialog, inside] {
-      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.window()));
+    QWidget* window = dialog.window();
+    auto* poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, window, &dialog, zapri, inside] {
+      if (QApplication::activeModalWidget() != window || !window->isActiveWindow()) return;
+      poll->stop();
+      poll->deleteLater();
       inside();
-      closedByKeys = waitUntil([&dialog] { return !dialog.window()->isVisible(); }, 2000);
+      closedByKeys = waitUntil([window] { return !window->isVisible(); }, 30000);
+      if (!closedByKeys) QTest::mouseClick(dialog.widget(zapri), Qt::LeftButton);
     });
-    QTimer::singleShot(8000, dialog.window(), [&dialog, zapri] {
-      if (dialog.window()->isVisible()) QTest::mouseClick(dialog.widget(zapri), Qt::LeftButton);
-    });
+    poll->start(20);
   }
   bool closedByKeys = false;
 };

@@ -32,7 +32,7 @@ P3 cutPoint(double r, double l, double gammaDeg, double theta) {
   return {x, y, l - std::tan(rad(gammaDeg)) * x};
 }
 
-TEST(ElbowDerived, DefaultElbowHeightsFromTheIssue) {
+TEST(ElbowDerived, DefaultElbowEdgeAndMiddleHeights) {
   // o = 500, l = 100, turn 90 over n = 3 segments: gamma = 90 / 4.
   struct Case {
     bool edge;

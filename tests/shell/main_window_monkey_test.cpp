@@ -388,7 +388,7 @@ TEST_P(MainWindowMonkey, RandomUserActionsKeepTheWindowSound) {
             form().text("Label48") == "Kvorele ni bilo mogoče izračunati.") {
           ASSERT_TRUE(form().checked("Option4")) << stateText();
           ASSERT_EQ(form().text("Label47"),
-                    "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.")
+                    "Reza prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.")
               << stateText();
         }
       } else if (what < 93) {

@@ -122,7 +122,7 @@ auto fields(const TruncatedConeParameters& p) {
 
 TEST_F(TruncatedConeWindow, CutsThatCrossAreRefusedWithTheirCause) {
   const std::string generic = "Kvorele ni bilo mogoče izračunati.";
-  const std::string cause = "Rezi prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
+  const std::string cause = "Reza prirezanega stožca se sekata; zmanjšaj nagib ali podaljšaj stožec.";
   selectCone();
   form().userEdit("o4", "200");
   form().userEdit("oo4", "300");
@@ -179,7 +179,7 @@ TEST_F(TruncatedConeWindow, AFailureWithoutACauseShowsNone) {
   form().userEdit("gama4b", "-45");
   form().userEdit("l4", "10");
   refresh();
-  ASSERT_EQ(form().text("Label47").substr(0, 4), "Rezi");
+  ASSERT_EQ(form().text("Label47").substr(0, 4), "Reza");
   st().pi = std::numeric_limits<double>::quiet_NaN();
   form().userEdit("gama4b", "0");
   refresh();
