@@ -374,7 +374,7 @@ class Encoder {
 
 // ---- files ----
 
-std::string errnoText(int e) { return std::strerror(e); }
+std::string errnoText(int e) { return fileErrorText(e); }
 
 bool writeAll(int fd, const std::string& bytes) {
   const char* p = bytes.data();
@@ -392,6 +392,9 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 std::atomic<unsigned> gTempCounter{0};
+
+constexpr const char* kNotRegularText = "to ni navadna datoteka";
+constexpr const char* kReadOnlyText = "datoteka je samo za branje";
 
 // The end of the chain of symbolic links from `file` (relative targets taken from
 // each link's folder): the file a save writes, as a careful editor does. It need not
@@ -480,15 +483,21 @@ bool mayReplace(const std::filesystem::path& target, std::optional<struct stat>&
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    if (why) *why = "not a regular file";
+    if (why) *why = S_ISDIR(st.st_mode) ? fileErrorText(EISDIR) : kNotRegularText;
     return false;
   }
   if (!writable(target, st)) {
-    if (why) *why = "read-only";
+    if (why) *why = kReadOnlyText;
     return false;
   }
   existing = st;
   return true;
+}
+
+// The file a save of `file` replaces (the end of its links), when it may be replaced.
+bool prepareTarget(const std::filesystem::path& file, std::filesystem::path& target,
+                   std::optional<struct stat>& existing, std::string* why) {
+  return resolveLinks(file, target, why) && mayReplace(target, existing, why);
 }
 
 // Writes `bytes` in place of `target` through a temporary file and a rename; the
@@ -615,11 +624,9 @@ std::string defaultFileBytes() {
 // first; where that cannot be done the file stays as it is.
 bool writeSettingsBytes(const std::filesystem::path& folder, const std::string& bytes,
                         bool* backupWritten, std::string* why) {
-  const std::filesystem::path file = folder / kSettingsFileName;
   std::filesystem::path target;
-  if (!resolveLinks(file, target, why)) return false;
   std::optional<struct stat> existing;
-  if (!mayReplace(target, existing, why)) return false;
+  if (!prepareTarget(folder / kSettingsFileName, target, existing, why)) return false;
   if (existing) {
     std::string present, readWhy;
     const ReadResult r = readSmallFile(target, present, readWhy);
@@ -709,13 +716,104 @@ bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings&
   return false;
 }
 
+std::string fileErrorText(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "dostop ni dovoljen";
+    case ENOSPC: return "na disku ni dovolj prostora";
+    case EDQUOT: return "kvota diska je porabljena";
+    case EFBIG: return "datoteka je prevelika";
+    case EROFS: return "datotečni sistem je samo za branje";
+    case ENOENT: return "mapa ne obstaja";
+    case ENOTDIR: return "del poti ni mapa";
+    case EISDIR: return "na tem mestu je mapa";
+    case ELOOP: return "preveč simbolnih povezav";
+    case ENAMETOOLONG: return "ime je predolgo";
+    case EIO: return "napaka pri branju ali pisanju na disk";
+    case EMFILE:
+    case ENFILE: return "odprtih je preveč datotek";
+    default: return std::strerror(err);
+  }
+}
+
+bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why) {
+  try {
+    std::filesystem::path target;
+    std::optional<struct stat> existing;
+    return prepareTarget(file, target, existing, why) && writeReplacement(target, bytes, existing, why);
+  } catch (...) {
+    if (why) *why = fileErrorText(ENOMEM);
+    return false;
+  }
+}
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+bool FileReplacement::begin(const std::filesystem::path& file) {
+  abandon();
+  error_.clear();
+  try {
+    std::optional<struct stat> existing;
+    if (!prepareTarget(file, target_, existing, &error_)) return false;
+    std::filesystem::path temp;
+    const int fd = createTemporary(target_, existing ? 0600 : 0666, temp);
+    if (fd < 0) {
+      error_ = fileErrorText(errno);
+      return false;
+    }
+    temp_ = temp;
+    // Closed again: the writer opens the file by its name.
+    const bool modeKept = !existing || ::fchmod(fd, existing->st_mode & 07777) == 0;
+    const int err = errno;
+    if (::close(fd) != 0 || !modeKept) {
+      error_ = fileErrorText(modeKept ? errno : err);
+      abandon();
+      return false;
+    }
+    return true;
+  } catch (...) {
+    error_ = fileErrorText(ENOMEM);
+    abandon();
+    return false;
+  }
+}
+
+bool FileReplacement::commit() {
+  if (temp_.empty()) {
+    error_ = fileErrorText(ENOENT);
+    return false;
+  }
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = fileErrorText(errno);
+    abandon();
+    return false;
+  }
+  // The temporary file is gone after this, renamed or removed.
+  const bool ok = commitTemporary(fd, true, 0, temp_, target_, &error_);
+  temp_.clear();
+  return ok;
+}
+
+void FileReplacement::abandon() {
+  if (temp_.empty()) return;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n) {
   return name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
 }
 
 void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
   // The files the program writes through a temporary file of temporaryFileName's form.
-  static const char* const kOwnFiles[] = {kSettingsFileName, kSettingsBackupName, "tiskalnik.DAT"};
+  removeStaleTemporaryFiles(folder, {kSettingsFileName, kSettingsBackupName, "tiskalnik.DAT"});
+}
+
+namespace {
+
+// The stale temporary files of `names` in `folder` (see removeStaleTemporaryFiles).
+void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::string>& names) {
   // Digits only, no sign, no leading zero, at most `maxDigits`.
   auto number = [](std::string_view t, std::size_t maxDigits, unsigned long long& value) {
     if (t.empty() || t.size() > maxDigits || (t[0] == '0' && t.size() > 1)) return false;
@@ -731,8 +829,8 @@ void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
       if (ec) return;
       const std::string name = it->path().filename().string();
-      for (const char* own : kOwnFiles) {
-        const std::string prefix = std::string(own) + ".tmp-";
+      for (const std::string& own : names) {
+        const std::string prefix = own + ".tmp-";
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::size_t dash = rest.find('-');
@@ -752,6 +850,23 @@ void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
     }
   } catch (...) {
     // A folder that cannot be listed leaves its files as they are.
+  }
+}
+
+}  // namespace
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+  try {
+    removeStaleIn(folder, names);
+    // A file that is a link is saved at its target, with its temporary files beside it.
+    for (const std::string& name : names) {
+      std::filesystem::path target;
+      const std::filesystem::path file = folder / name;
+      if (!resolveLinks(file, target, nullptr) || target == file) continue;
+      removeStaleIn(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(),
+                    {target.filename().string()});
+    }
+  } catch (...) {
   }
 }
 

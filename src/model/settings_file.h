@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace durazid {
 
@@ -176,6 +177,41 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder);
 bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings& s,
                       std::string* error);
 
+// Why a file could not be written, as the program's messages say it: the system's
+// reason for the error number `err`, in Slovenian where the program knows it.
+std::string fileErrorText(int err);
+
+// Replaces `file` by `bytes` as saveSettingsFile saves (temporary file, every write,
+// the flush to disk and the close checked, then the rename; links followed, the mode
+// kept, a read-only file or one that is not a regular file refused), without a backup.
+// On failure the old file keeps its bytes, no temporary file is left and *why (when
+// given) says why.
+bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why);
+
+// A file replaced by what another writer puts into a temporary file beside it (named
+// by temporaryFileName), under the rules of replaceFile: begin() makes the empty
+// temporary file, the writer fills it by its name, commit() flushes it to disk and
+// renames it over the file. Until then, and whatever fails, the old file keeps its
+// bytes; an uncommitted temporary file is removed by abandon() or the destructor.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool begin(const std::filesystem::path& file);
+  const std::filesystem::path& temporary() const { return temp_; }
+  bool commit();
+  void abandon();
+  // Why begin() or commit() failed (fileErrorText's words).
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path target_, temp_;
+  std::string error_;
+};
+
 // The temporary file that a save of `name` writes before its rename:
 // "<name>.tmp-<pid>-<n>".
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
@@ -185,5 +221,8 @@ std::string temporaryFileName(const std::string& name, long long pid, unsigned n
 // left behind: regular files whose process no longer runs or that carry this process's
 // id (call it before this process saves anything). Nothing else is touched. Never throws.
 void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+// The same for the files `names` in `folder`; for a name that is a symbolic link, also
+// beside the file it leads to, where its saves write.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 }  // namespace durazid

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "support/failing_disk.h"
 
 namespace durazid {
 namespace {
@@ -751,6 +753,87 @@ TEST_F(SettingsFolder, ReadOnlyFileIsReportedNotReplaced) {
   EXPECT_EQ(read(dir_ / "target"), defaultBytes);
   EXPECT_EQ(modeOf(dir_ / "target"), 0444u);
   EXPECT_EQ(entries(), (std::set<std::string>{"podatki.DAT", "target"}));
+}
+
+// A save on a full disk, or one whose writes stop part way, keeps the settings file
+// and its backup byte for byte and leaves no temporary file; this holds for the save,
+// for the backup of a damaged file and for the default line written at start-up.
+TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
+  const std::string damaged = "damaged, not a record\r\n";
+  const std::string oldBackup = "an older backup\r\n";
+  const std::string good = encodeSettings(defaultSettings());
+  const std::string wanted = encodeSettings(unusualSettings());
+  struct Stop {
+    const char* what;
+    bool fullFilesystem;
+    rlim_t limit;
+    bool oneByteShort;  // the limit falls on the last byte of the record
+  } stops[] = {
+      {"a full filesystem", true, 0, false},
+      {"no byte can be written", false, 0, false},
+      {"writing stops after 9 bytes", false, 9, false},
+      {"writing stops one byte short of the record", false, 0, true},
+  };
+  const std::string defaultLine = std::string(kDefaultSettingsLine) + "\r\n";
+  struct Write {
+    const char* what;
+    std::string before;  // the settings file's bytes before
+    bool load;           // start-up (else a save)
+  } writes[] = {
+      {"a save over a good file", good, false},
+      {"a save over a damaged file", damaged, false},
+      {"start-up over a damaged file", damaged, true},
+  };
+  for (const auto& stop : stops) {
+    for (const auto& w : writes) {
+      SCOPED_TRACE(std::string(stop.what) + ", " + w.what);
+      test::SmallFilesystem disk;
+      const fs::path scratch = fs::temp_directory_path() / ("durazid-full-" + std::to_string(::getpid()));
+      if (stop.fullFilesystem && !disk.mounted()) {
+        // Only the superuser mounts one; others run the cases that stop the writes.
+        if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
+        continue;
+      }
+      const fs::path dir = stop.fullFilesystem ? fs::path(disk.path()) : scratch;
+      fs::remove_all(scratch);
+      fs::create_directories(dir);
+      {
+        std::ofstream(dir / "podatki.DAT", std::ios::binary) << w.before;
+        std::ofstream(dir / "podatki.DAT.bak", std::ios::binary) << oldBackup;
+      }
+      if (stop.fullFilesystem) ASSERT_TRUE(disk.fill());
+      bool written = false;
+      const rlim_t bytes = stop.oneByteShort ? (w.load ? defaultLine : wanted).size() - 1 : stop.limit;
+      // A backup short enough to be written whole is kept before the record fails.
+      const bool backupFits = !stop.fullFilesystem && w.before == damaged && damaged.size() <= bytes;
+      {
+        std::optional<test::WriteLimit> limit;
+        if (!stop.fullFilesystem) {
+          limit.emplace(bytes);
+          ASSERT_TRUE(limit->ok());
+        }
+        if (w.load) {
+          const SettingsLoad l = loadSettingsFile(dir);
+          written = l.source != SettingsSource::DefaultsInMemory;
+          EXPECT_EQ(l.settings, defaultSettings());
+        } else {
+          written = saveSettingsFile(dir, unusualSettings(), nullptr);
+        }
+      }
+      EXPECT_FALSE(written);
+      auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      };
+      EXPECT_EQ(read(dir / "podatki.DAT"), w.before);
+      EXPECT_EQ(read(dir / "podatki.DAT.bak"), backupFits ? damaged : oldBackup);
+      std::set<std::string> names;
+      for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+      names.erase(".filler");
+      EXPECT_EQ(names, (std::set<std::string>{"podatki.DAT", "podatki.DAT.bak"}));
+      fs::remove_all(scratch);
+    }
+  }
 }
 
 // A process id that surely runs no process now: a child that has ended and been reaped.

@@ -117,6 +117,45 @@ TEST_F(PrivateCups, AJobThePrintSystemDoesNotTakeIsAFailureNamingThePrinter) {
   EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::Files).isEmpty());
 }
 
+// The job's PDF on its way to the print system is a local file: when it cannot be made
+// the message names the file error, not an unreachable printer, and no job goes in.
+TEST_F(PrivateCups, ASpoolFileThatCannotBeMadeIsAFileError) {
+  auto folder = folderChoosingTheQueue();
+  QtPrinter printer(folder->path().toStdString());
+  ASSERT_FALSE(printer.printsToFile()) << "the private queue was not found";
+  const QString temp = QDir::tempPath();
+  ASSERT_TRUE(test_cups::writeText(QDir(temp).filePath("datoteka"), "x", QFile::ReadOwner | QFile::WriteOwner));
+  struct Case {
+    const char* what;
+    QString folder;  // the temporary folder the job is given
+    std::string told;
+  } cases[] = {
+      {"the temporary folder does not exist", QDir(temp).filePath("manjka"),
+       "Začasne datoteke za tiskanje ni bilo mogoče ustvariti v mapi: " + QDir(temp).filePath("manjka").toStdString() +
+           " (mapa ne obstaja)"},
+      {"the temporary folder is a file", QDir(temp).filePath("datoteka"),
+       "Začasne datoteke za tiskanje ni bilo mogoče ustvariti v mapi: " +
+           QDir(temp).filePath("datoteka").toStdString() + " (del poti ni mapa)"},
+  };
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = jobCount();
+    qputenv("TMPDIR", c.folder.toUtf8());
+    printTwoSheets(printer);
+    qputenv("TMPDIR", tmpdir);
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(printer.failure(), c.told);
+    EXPECT_EQ(jobCount(), before);
+  }
+  // With its folder back, the next job goes in.
+  const int before = jobCount();
+  printTwoSheets(printer);
+  EXPECT_FALSE(printer.failed()) << printer.failure();
+  EXPECT_EQ(jobCount(), before + 1);
+  EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList({"datoteka"}));
+}
+
 }  // namespace
 }  // namespace durazid::platform::qt
 

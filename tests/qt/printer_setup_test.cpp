@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPageSize>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/qt/qt_printer_setup.h"
+#include "support/failing_disk.h"
 #include "support/fake_services.h"
 
 #include "qt/print_dialog_probe.h"
@@ -139,6 +143,74 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   closeDialogSoon(true);
   EXPECT_EQ(setup.run(), PrinterSetup::Outcome::Stored) << setup.failure();
   EXPECT_TRUE(messages.messages.empty());
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// A choice confirmed when the disk is full, or when writing stops part way, keeps the
+// old file byte for byte and is told as not kept, never as stored.
+TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
+  struct Case {
+    const char* what;
+    bool fullFilesystem;  // else writes stop at `limit` bytes into a file
+    rlim_t limit;
+  } cases[] = {
+      {"a full filesystem", true, 0},
+      {"no byte can be written", false, 0},
+      {"writing stops after 9 bytes", false, 9},
+      {"writing stops one byte short", false, 0},  // the limit is set from the new text below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SmallFilesystem disk;
+    QTemporaryDir scratch;
+    if (c.fullFilesystem && !disk.mounted()) {
+      // Only the superuser mounts one; others run the cases that stop the writes.
+      if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
+      continue;
+    }
+    const QString folder = c.fullFilesystem ? QString::fromStdString(disk.path()) : scratch.path();
+    const QString file = QDir(folder).filePath("tiskalnik.DAT");
+    const QByteArray old = "printer=\noutput=" + QDir(folder).filePath("star.pdf").toUtf8() + "\npaper=A4\n";
+    writeFile(file, old);
+    QtPrinter printer(folder.toStdString());
+    // As chosen in the dialog: another file and paper, a longer text than the old one.
+    printer.qprinter().setOutputFileName(QDir(folder).filePath("nova-izbira-tiskalnika.pdf"));
+    printer.qprinter().setPageSize(QPageSize(QPageSize::A3));
+    const std::size_t newSize = ("printer=\noutput=" + printer.currentChoice().output + "\npaper=A3\n").size();
+    ASSERT_GT(newSize, static_cast<std::size_t>(old.size()));
+    const rlim_t limit = std::string(c.what) == "writing stops one byte short" ? newSize - 1 : c.limit;
+    if (c.fullFilesystem) ASSERT_TRUE(disk.fill());
+
+    test::RecordingMessageBox messages;
+    QtPrinterSetup setup(printer, nullptr, &messages);
+    closeDialogSoon(true);
+    PrinterSetup::Outcome outcome;
+    {
+      std::optional<test::WriteLimit> stop;
+      if (!c.fullFilesystem) {
+        stop.emplace(limit);
+        ASSERT_TRUE(stop->ok());
+      }
+      outcome = setup.run();
+    }
+    EXPECT_EQ(outcome, PrinterSetup::Outcome::NotStored);
+    EXPECT_EQ(readAll(file), old);
+    const std::string told = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
+                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() +
+                             "\nIzbira tiskalnika ni ohranjena.";
+    EXPECT_EQ(setup.failure(), told);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, told);
+    // Nothing half written is left beside it.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({c.fullFilesystem ? ".filler" : "", "tiskalnik.DAT"}).filter(QRegularExpression(".")));
+    // The next start still finds the old choice.
+    EXPECT_EQ(readPrinterChoice(file.toStdString())->output, QDir(folder).filePath("star.pdf").toStdString());
+  }
 }
 
 using test_probe::expectOnlyWhatIsKept;

@@ -564,14 +564,16 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
   }
 
   // Other names of an ordinary file, and a link to an ordinary name not yet there, are
-  // printed to as usual.
+  // printed to as usual. The finished file takes the printed name's place, so a hard
+  // link's other name keeps the old bytes.
   struct Ordinary {
     const char* what;
     Make make;
-    QString target;  // the file the PDF must land in
+    QString target;  // the file the printed name is linked to
+    QString lands;   // the file the PDF must land in
   } ordinary[] = {
-      {"a hard link to an ordinary file", Make::HardLink, "mine.pdf"},
-      {"a link to an ordinary name not yet there", Make::SymLink, "sub/new.pdf"},
+      {"a hard link to an ordinary file", Make::HardLink, "mine.pdf", "out.pdf"},
+      {"a link to an ordinary name not yet there", Make::SymLink, "sub/new.pdf", "sub/new.pdf"},
   };
   for (const auto& o : ordinary) {
     SCOPED_TRACE(o.what);
@@ -591,7 +593,12 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
     printer.line(1000, 1000, 2000, 1000);
     printer.endDoc();
     EXPECT_FALSE(printer.failed()) << printer.failure();
-    EXPECT_EQ(pdfPages(folder.filePath(o.target)), 1);
+    EXPECT_EQ(pdfPages(folder.filePath(o.lands)), 1);
+    if (o.make == Make::HardLink) {
+      QFile other(folder.filePath(o.target));
+      ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+      EXPECT_EQ(other.readAll(), "old\n");
+    }
   }
 
   // Names that only look alike are ordinary files.

@@ -10,9 +10,10 @@
 #include <QPen>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,31 @@ bool pdfComplete(const QString& path) {
   const qint64 tail = std::min<qint64>(f.size(), 64);
   if (!f.seek(f.size() - tail)) return false;
   return f.read(tail).trimmed().endsWith("%%EOF");
+}
+
+constexpr const char* kOwnFileRefusal = "Kvorele ni mogoče shraniti v datoteko programa: ";
+constexpr const char* kFileFailure = "Kvorele ni bilo mogoče shraniti v datoteko: ";
+constexpr const char* kSpoolCreateFailure = "Začasne datoteke za tiskanje ni bilo mogoče ustvariti v mapi: ";
+constexpr const char* kSpoolWriteFailure = "Začasne datoteke za tiskanje ni bilo mogoče zapisati: ";
+constexpr const char* kNotWrittenWhole = "datoteka ni bila zapisana do konca";
+
+std::string nativePath(const QString& path) {
+  return str(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+// "<what><path> (<reason>)"; without the reason when it is not known.
+std::string fileMessage(const char* what, const QString& path, const std::string& reason) {
+  std::string text = what + nativePath(path);
+  if (!reason.empty()) text += " (" + reason + ")";
+  return text;
+}
+
+// Why the system does not let a file be written, "" when it does.
+std::string openFailure(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return fileErrorText(errno);
+  ::close(fd);
+  return {};
 }
 
 // The file a path names once links and "..": the link's target when it exists.
@@ -197,7 +223,7 @@ bool isProgramFile(const std::string& path, const std::string& workingFolder) {
       if (end != dir / name) collectOwnFiles(end.parent_path(), end.filename().string(), own);
     }
   } catch (...) {
-    return false;  // out of memory: the names were checked above
+    return true;  // not known to be another file: refused
   }
   return std::find(own.begin(), own.end(), *id) != own.end();
 }
@@ -246,12 +272,10 @@ std::optional<PrinterChoice> readPrinterChoice(const std::string& path) {
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error) {
   const std::string text = "printer=" + oneLine(choice.printer) + "\noutput=" + oneLine(choice.output) +
                            "\npaper=" + oneLine(choice.paper) + "\n";
-  QSaveFile f(qs(path));
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) ok = f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  if (ok) ok = f.commit();
+  // Not QSaveFile: it takes a failed flush of its buffer at the commit for success and
+  // puts a short file in place.
+  const bool ok = replaceFile(std::filesystem::path(path), text, nullptr);
   if (!ok) {
-    f.cancelWriting();
     // Without the file the next start knows nothing of the choice.
     if (error)
       *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
@@ -281,6 +305,13 @@ QFont qtFont(const Font& font) {
 QtPrinter::QtPrinter(std::string workingFolder)
     : folder_(std::move(workingFolder)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   applyChoice(readPrinterChoice(printerChoicePath(folder_)));
+  // A print killed before its rename leaves its temporary file; no job of this run has
+  // begun yet.
+  if (printsToFile() && !printer_->outputFileName().isEmpty()) {
+    const std::filesystem::path out(QFile::encodeName(printer_->outputFileName()).toStdString());
+    removeStaleTemporaryFiles(out.parent_path().empty() ? std::filesystem::path(".") : out.parent_path(),
+                              {out.filename().string()});
+  }
   printer_->setDocName(QString::fromUtf8(kJobTitle));
   printer_->setCreator(QStringLiteral("Durazid"));
   font_ = qtFont(Font{});
@@ -426,10 +457,26 @@ bool QtPrinter::beginDrawing() {
     failure_.clear();
     lastOutput_.clear();
     pagePending_ = false;
-    if (printsToFile() && isProgramFile(str(printer_->outputFileName()), folder_)) {
-      fail("Kvorele ni mogoče shraniti v datoteko programa: " +
-           str(QDir::toNativeSeparators(QFileInfo(printer_->outputFileName()).absoluteFilePath())));
-      return false;
+    if (printsToFile()) {
+      const QString final = printer_->outputFileName();
+      bool own = true;
+      try {
+        own = programFileCheck_(str(final), folder_);
+      } catch (...) {
+      }
+      if (own) {
+        fail(kOwnFileRefusal + nativePath(final));
+        return false;
+      }
+      // The old file stays whole until the new one is: the device writes a temporary
+      // file beside it, which takes its place at the end.
+      replacement_ = std::make_unique<FileReplacement>();
+      if (!replacement_->begin(std::filesystem::path(QFile::encodeName(final).toStdString()))) {
+        fail(fileMessage(kFileFailure, final, replacement_->error()));
+        replacement_.reset();
+        return false;
+      }
+      finalOutput_ = final;
     }
     // The whole page as it lies, the printable rectangle placed by hand.
     jobRect_ = printableRect();
@@ -437,33 +484,42 @@ bool QtPrinter::beginDrawing() {
     painter_ = std::make_unique<QPainter>();
     bool begun = false;
     if (printsToFile()) {
+      const QString temp = QFile::decodeName(replacement_->temporary().c_str());
       fullPageBefore_ = printer_->fullPage();
+      printer_->setOutputFileName(temp);
       printer_->setPageOrientation(turn);
       printer_->setFullPage(true);
       device_ = printer_.get();
       begun = painter_->begin(printer_.get());
-      if (!begun) restoreDevice();
+      if (!begun) {
+        restoreDevice();
+        fail(fileMessage(kFileFailure, finalOutput_, openFailure(temp)));
+      }
     } else {
-      spoolFile_ = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath("durazid-XXXXXX.pdf"));
-      if (spoolFile_->open()) {
-        spoolFile_->close();  // the name stays taken until the job ends
-        spool_ = std::make_unique<QPdfWriter>(spoolFile_->fileName());
+      const QString folder = QDir::tempPath();
+      QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("durazid-XXXXXX.pdf")));
+      // Qt gives no folder for a temporary folder that does not exist.
+      const int fd = folder.isEmpty() ? -1 : ::mkstemps(name.data(), 4);
+      if (fd < 0) {
+        const QString named = folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
+        fail(fileMessage(kSpoolCreateFailure, named, fileErrorText(folder.isEmpty() ? ENOENT : errno)));
+      } else {
+        ::close(fd);  // the name stays taken until the job ends
+        spoolPath_ = name.toStdString();
+        spool_ = std::make_unique<QPdfWriter>(QFile::decodeName(name));
         spool_->setResolution(printer_->resolution());
         spool_->setTitle(QString::fromUtf8(kJobTitle));
         spool_->setCreator(QStringLiteral("Durazid"));
         spool_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), turn, QMarginsF()));
         device_ = spool_.get();
         begun = painter_->begin(spool_.get());
+        if (!begun) fail(fileMessage(kSpoolWriteFailure, QFile::decodeName(name), openFailure(QFile::decodeName(name))));
       }
     }
     if (!begun) {
       painter_.reset();
       dropSpool();
-      if (printsToFile())
-        fail("Datoteke ni mogoče zapisati: " +
-             str(QDir::toNativeSeparators(printer_->outputFileName())));
-      else
-        fail("Tiskalnik " + str(printer_->printerName()) + " ni dosegljiv.");
+      replacement_.reset();
       return false;
     }
     const double k = printer_->resolution() / 25.4;
@@ -484,12 +540,15 @@ bool QtPrinter::beginDrawing() {
 void QtPrinter::dropSpool() {
   device_ = nullptr;
   spool_.reset();
-  spoolFile_.reset();
+  if (!spoolPath_.empty()) ::unlink(spoolPath_.c_str());
+  spoolPath_.clear();
 }
 
 void QtPrinter::restoreDevice() {
   printer_->setFullPage(fullPageBefore_);
   printer_->setPageOrientation(QPageLayout::Portrait);
+  // The printer names the file it prints to again, not the job's temporary file.
+  if (!finalOutput_.isEmpty()) printer_->setOutputFileName(finalOutput_);
 }
 
 void QtPrinter::endDoc() {
@@ -507,32 +566,37 @@ void QtPrinter::endDoc() {
     painter_.reset();
     if (printsToFile()) restoreDevice();
   }
+  std::string why;
   if (printsToFile()) {
     ok = ok && printer_->printerState() != QPrinter::Error;
-    if (ok && begun && !pdfComplete(printer_->outputFileName())) {
-      ok = false;
-      if (QFileInfo(printer_->outputFileName()).isFile()) QFile::remove(printer_->outputFileName());
-    }
-  } else if (begun && job_ != Job::Failed) {
-    ok = ok && spoolFile_ && pdfComplete(spoolFile_->fileName());
-    if (ok) {
-      // The job counts as printed only once the print system has taken it.
-      std::string why = submitToPrintSystem(*printer_, spoolFile_->fileName(), orientation_ != 1);
-      if (!why.empty()) {
+    if (ok && begun && replacement_) {
+      // Only a whole file takes the old one's place.
+      if (!pdfComplete(QFile::decodeName(replacement_->temporary().c_str()))) {
         ok = false;
-        fail(std::move(why));
+        why = kNotWrittenWhole;
+      } else if (!replacement_->commit()) {
+        ok = false;
+        why = replacement_->error();
+      }
+    }
+    replacement_.reset();  // an uncommitted temporary file goes
+  } else if (begun && job_ != Job::Failed) {
+    ok = ok && !spoolPath_.empty() && pdfComplete(QFile::decodeName(spoolPath_.c_str()));
+    if (!ok) {
+      fail(fileMessage(kSpoolWriteFailure, QFile::decodeName(spoolPath_.c_str()), kNotWrittenWhole));
+    } else {
+      // The job counts as printed only once the print system has taken it.
+      std::string refused = submitToPrintSystem(*printer_, QFile::decodeName(spoolPath_.c_str()), orientation_ != 1);
+      if (!refused.empty()) {
+        ok = false;
+        fail(std::move(refused));
       }
     }
   }
   dropSpool();
-  if (!ok && job_ != Job::Failed) {
-    if (printsToFile())
-      fail("Datoteke ni mogoče zapisati: " + str(QDir::toNativeSeparators(printer_->outputFileName())));
-    else
-      fail("Tiskalnik " + str(printer_->printerName()) + " je javil napako.");
-  }
-  lastOutput_ = begun && ok && printsToFile() ? str(QFileInfo(printer_->outputFileName()).absoluteFilePath())
-                                              : std::string();
+  if (!ok && job_ != Job::Failed) fail(fileMessage(kFileFailure, finalOutput_, why));
+  lastOutput_ = begun && ok && printsToFile() ? nativePath(finalOutput_) : std::string();
+  finalOutput_.clear();
   job_ = Job::Idle;
 }
 
@@ -542,12 +606,12 @@ void QtPrinter::abortDoc() {
     if (printsToFile()) printer_->abort();
     if (painter_->isActive()) painter_->end();
     painter_.reset();
-    if (printsToFile()) {
-      restoreDevice();
-      QFile::remove(printer_->outputFileName());
-    }
+    if (printsToFile()) restoreDevice();
   }
-  dropSpool();  // nothing reaches the print system
+  // The old file stays as it was; nothing reaches the print system.
+  replacement_.reset();
+  finalOutput_.clear();
+  dropSpool();
   lastOutput_.clear();
   job_ = Job::Idle;
 }

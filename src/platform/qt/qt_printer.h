@@ -8,12 +8,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "model/settings_file.h"
 #include "platform/printer.h"
 
 namespace durazid::platform::qt {
@@ -29,7 +30,8 @@ struct PrinterChoice {
 std::string printerChoicePath(const std::string& workingFolder);
 // Null when the file is missing, unreadable or not a sane choice file.
 std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
-// Temporary file and rename; on failure returns false and sets *error.
+// Temporary file and rename, every write and the flush checked first; on failure the
+// file keeps its bytes, and false is returned with *error set.
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
 
 // Whether a path names one of the program's own files in the working folder
@@ -63,6 +65,10 @@ class QtPrinter : public Printer {
   // What "tiskalnik.DAT" would hold for the printer as it is now set.
   PrinterChoice currentChoice() const;
   bool printsToFile() const;
+  // The check that keeps a print to a file off the program's own files (isProgramFile);
+  // a check that throws refuses the print as one that says yes.
+  using ProgramFileCheck = std::function<bool(const std::string& path, const std::string& workingFolder)>;
+  void setProgramFileCheck(ProgramFileCheck check) { programFileCheck_ = std::move(check); }
 
   // PageCanvas
   void setLineWidth(int multiple) override;
@@ -103,7 +109,7 @@ class QtPrinter : public Printer {
   int orientation_ = 1;
   bool fullPageBefore_ = false;
   // For a system printer: the job's PDF on its way to the print system.
-  std::unique_ptr<QTemporaryFile> spoolFile_;
+  std::string spoolPath_;
   std::unique_ptr<QPdfWriter> spool_;
   QPagedPaintDevice* device_ = nullptr;  // what the job draws on
   QRectF jobRect_;  // the printable rectangle of the job in progress
@@ -114,6 +120,11 @@ class QtPrinter : public Printer {
   QFont font_;
   std::string failure_;
   std::string lastOutput_;
+  ProgramFileCheck programFileCheck_ = isProgramFile;
+  // For a print to a file: the file it replaces once whole, and its temporary file,
+  // which the device writes meanwhile.
+  QString finalOutput_;
+  std::unique_ptr<FileReplacement> replacement_;
 };
 
 }  // namespace durazid::platform::qt
