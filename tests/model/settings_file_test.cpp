@@ -801,7 +801,7 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
         std::ofstream(dir / "podatki.DAT", std::ios::binary) << w.before;
         std::ofstream(dir / "podatki.DAT.bak", std::ios::binary) << oldBackup;
       }
-      if (stop.fullFilesystem) ASSERT_TRUE(disk.fill());
+      if (stop.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
       bool written = false;
       const rlim_t bytes = stop.oneByteShort ? (w.load ? defaultLine : wanted).size() - 1 : stop.limit;
       // A backup short enough to be written whole is kept before the record fails.

@@ -169,7 +169,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     QtPrinter printer(folder.toStdString());
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
-    if (c.fullFilesystem) ASSERT_TRUE(disk.fill());
+    if (c.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
 
     c.job(printer, pdf);
     EXPECT_EQ(printer.outputFile(), "");
@@ -185,11 +185,11 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     QStringList after = filesIn(folder);
     after.removeAll(".filler");
     EXPECT_EQ(after, before);
-    if (movedAside) EXPECT_EQ(filesIn(pdf), QStringList({"inside"}));
+    if (movedAside) { EXPECT_EQ(filesIn(pdf), QStringList({"inside"})); }
 
     // With room again, the next print lands under its name.
-    if (movedAside) ASSERT_TRUE(QDir(pdf).removeRecursively());
-    if (c.fullFilesystem) ASSERT_TRUE(QFile::remove(QDir(folder).filePath(".filler")));
+    if (movedAside) { ASSERT_TRUE(QDir(pdf).removeRecursively()); }
+    if (c.fullFilesystem) { ASSERT_TRUE(QFile::remove(QDir(folder).filePath(".filler"))); }
     drawPage(printer, 1000);
     printer.endDoc();
     EXPECT_FALSE(printer.failed()) << printer.failure();
@@ -236,7 +236,7 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     const QString folder = c.needsMount ? QString::fromStdString(disk.path()) : scratch.path();
     choosePdf(folder, c.output);
     c.make(folder);
-    if (c.needsMount) ASSERT_TRUE(disk.makeReadOnly());
+    if (c.needsMount) { ASSERT_TRUE(disk.makeReadOnly()); }
     QtPrinter printer(folder.toStdString());
     ASSERT_TRUE(printer.printsToFile());
     drawPage(printer, 1000);
@@ -283,9 +283,10 @@ TEST(PrinterOutputFile, StartUpRemovesTheTemporaryFilesOfAKilledPrint) {
     ASSERT_TRUE(folder.mkpath("drugje"));
     ASSERT_TRUE(folder.mkpath("cilj"));
     choosePdf(dir.path(), c.output);
-    if (!c.linkTo.isEmpty())
+    if (!c.linkTo.isEmpty()) {
       ASSERT_EQ(::symlink(QFile::encodeName(c.linkTo).constData(),
                           QFile::encodeName(folder.filePath(c.output)).constData()), 0);
+    }
     const QDir where(folder.filePath(c.where));
     const std::string name = c.name.toStdString();
     const std::string stale[] = {temporaryFileName(name, std::stoll(dead), 0), name + ".tmp-" + dead + "-7"};

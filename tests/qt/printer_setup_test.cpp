@@ -183,7 +183,7 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
     const std::size_t newSize = ("printer=\noutput=" + printer.currentChoice().output + "\npaper=A3\n").size();
     ASSERT_GT(newSize, static_cast<std::size_t>(old.size()));
     const rlim_t limit = std::string(c.what) == "writing stops one byte short" ? newSize - 1 : c.limit;
-    if (c.fullFilesystem) ASSERT_TRUE(disk.fill());
+    if (c.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
 
     test::RecordingMessageBox messages;
     QtPrinterSetup setup(printer, nullptr, &messages);
