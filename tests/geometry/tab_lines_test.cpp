@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cone_test_support.h"
 #include "geometry/branch.h"
 #include "geometry/branch_reducer.h"
 #include "geometry/elbow.h"
+#include "geometry/geometry_routines.h"
 #include "geometry/notched_cone.h"
 #include "geometry/reducer.h"
 #include "geometry/truncated_cone.h"
@@ -325,3 +329,124 @@ TEST(TabLines, NoneCrossesItselfOrAnEdgeOfItsPattern) {
   }
 }
 
+
+namespace {
+
+template <class Input>
+Input withoutTabs(Input in) {
+  in.tabs = TabWidths{};
+  if constexpr (!std::is_same_v<Input, ReducerInput>) in.options.tabs = false;
+  return in;
+}
+
+}  // namespace
+
+TEST(TabLines, WithoutTabsEveryTabLineIsItsEdgeBitForBit) {
+  struct Built {
+    std::string name;
+    std::function<void(PatternOutline&)> build;
+  };
+  const Built builds[] = {
+      {"notched cone", [](PatternOutline& o) {
+         buildNotchedCone(withoutTabs(notched(200, 300, 100, 8.7, 60, -60)), o);
+       }},
+      {"notched opening", [](PatternOutline& o) {
+         buildNotchedCone(withoutTabs(holeOf(notched(200, 300, 100, -40, -75, -30))), o);
+       }},
+      {"branch", [](PatternOutline& o) { buildBranch(withoutTabs(branch(1000, 100, 600, 100, 70)), o); }},
+      {"branch hole", [](PatternOutline& o) {
+         buildBranch(withoutTabs(holeOf(branch(1000, 100, 600, 100, 70))), o);
+       }},
+      {"elbow", [](PatternOutline& o) { buildElbow(withoutTabs(elbow(150, 40, 170, 2, 25)), o); }},
+      {"truncated cone", [](PatternOutline& o) {
+         buildTruncatedCone(withoutTabs(truncated(600, 300, 150, 55, -50, 90)), o);
+       }},
+      {"reducer", [](PatternOutline& o) { buildReducer(withoutTabs(reducer(300, 600, 200)), o); }},
+      {"branch with reducer", [](PatternOutline& o) {
+         buildBranchReducer(withoutTabs(reducerOnPipe(1000, 600, 300, 400, 20)), o);
+       }},
+  };
+  for (const Built& b : builds) {
+    SCOPED_TRACE(b.name);
+    PatternOutline o;
+    b.build(o);
+    EXPECT_EQ(std::memcmp(o.topTabEdgeX.data(), o.topEdgeX.data(), sizeof o.topEdgeX), 0);
+    EXPECT_EQ(std::memcmp(o.topTabEdgeY.data(), o.topEdgeY.data(), sizeof o.topEdgeY), 0);
+    EXPECT_EQ(std::memcmp(o.bottomTabEdgeX.data(), o.bottomEdgeX.data(), sizeof o.bottomEdgeX), 0);
+    EXPECT_EQ(std::memcmp(o.bottomTabEdgeY.data(), o.bottomEdgeY.data(), sizeof o.bottomEdgeY), 0);
+  }
+}
+
+TEST(TabLines, WithoutALoopEveryTabPointIsThePlainOffset) {
+  // Patterns: every point of the cut's tab line the tab width from its own edge point, along
+  // the normal of its neighbours' chord. The branch builds in twips, so its offset can be
+  // formed again here bit for bit.
+  {
+    PatternOutline o;
+    buildBranch(branch(600, 300, 300, 0, 10), o);
+    DevelopmentScratch s;
+    for (int i = 21; i <= 379; ++i) {
+      computeNormalOffsetPoint(s, 0, o.topEdgeX[i - 1], o.topEdgeX[i], o.topEdgeX[i + 1],
+                               o.topEdgeY[i - 1], o.topEdgeY[i], o.topEdgeY[i + 1], 10 * kT);
+      ASSERT_EQ(o.topTabEdgeX[i], s.offsetPointX) << i;
+      ASSERT_EQ(o.topTabEdgeY[i], s.offsetPointY) << i;
+    }
+  }
+  const std::pair<std::string, std::function<void(PatternOutline&)>> patterns[] = {
+      {"elbow", [](PatternOutline& o) { buildElbow(elbow(600, 200, 90, 3, 10), o); }},
+      {"truncated cone", [](PatternOutline& o) {
+         buildTruncatedCone(truncated(600, 300, 150, 30, -20, 0), o);
+       }},
+      {"notched cone", [](PatternOutline& o) {
+         buildNotchedCone(notched(200, 300, 100, 0, 20, 20), o);  // one plane, no V
+       }},
+      {"branch with reducer", [](PatternOutline& o) {
+         buildBranchReducer(reducerOnPipe(1000, 600, 300, 400, 20), o);
+       }},
+  };
+  for (const auto& [name, build] : patterns) {
+    SCOPED_TRACE(name);
+    PatternOutline o;
+    build(o);
+    for (int i = 21; i <= 379; ++i) {
+      const double dx = o.topTabEdgeX[i] - o.topEdgeX[i], dy = o.topTabEdgeY[i] - o.topEdgeY[i];
+      ASSERT_NEAR(std::hypot(dx, dy) / kT, 10, 1e-9) << i;
+      const double cx = o.topEdgeX[i + 1] - o.topEdgeX[i - 1];
+      const double cy = o.topEdgeY[i + 1] - o.topEdgeY[i - 1];
+      ASSERT_NEAR((dx * cx + dy * cy) / std::hypot(dx, dy) / std::hypot(cx, cy), 0, 1e-3) << i;
+    }
+  }
+  // Holes: the inner tab is built in twips after the outline; formed again point by point it
+  // is the same bit for bit.
+  struct Hole {
+    std::string name;
+    std::function<void(PatternOutline&)> build;
+    int first, last;
+    bool reversed;
+  };
+  const Hole holes[] = {
+      {"elbow hole", [](PatternOutline& o) { buildElbow(holeOf(elbow(600, 200, 90, 3, 10)), o); },
+       0, 360, true},
+      {"truncated cone hole", [](PatternOutline& o) {
+         buildTruncatedCone(holeOf(truncated(600, 300, 150, 30, -20, 0)), o);
+       },
+       0, 360, false},
+      {"branch hole", [](PatternOutline& o) { buildBranch(holeOf(branch(600, 300, 300, 0, 10)), o); },
+       20, 380, false},
+  };
+  for (const Hole& h : holes) {
+    SCOPED_TRACE(h.name);
+    PatternOutline o;
+    h.build(o);
+    DevelopmentScratch s;
+    for (int i = h.first; i < h.last; ++i) {
+      int prev = i == h.first ? h.last - 1 : i - 1, next = i + 1;
+      if (h.reversed) std::swap(prev, next);
+      computeInnerTabPoint(s, o, 10, i == h.first ? 1 : 0, static_cast<std::int16_t>(i),
+                           o.topEdgeX[prev], o.topEdgeX[i], o.topEdgeX[next], o.topEdgeY[prev],
+                           o.topEdgeY[i], o.topEdgeY[next]);
+      ASSERT_EQ(o.topTabEdgeX[i], s.offsetPointX) << i;
+      ASSERT_EQ(o.topTabEdgeY[i], s.offsetPointY) << i;
+    }
+  }
+}
