@@ -160,15 +160,22 @@ bool developBranch(BranchParameters& p, const TabWidths& tabs, double pi,
     out.bottomTabEdgeX[i] = out.bottomEdgeX[i];
     out.bottomTabEdgeY[i] = 0;
   }
+  takeOutPatternTabLoops(out);
 
   seamHeight = (out.topEdgeY[20] - out.bottomEdgeY[20]) / k;
   middleHeight = (out.topEdgeY[200] - out.bottomEdgeY[200]) / k;
 
-  lineUp(out.lineSeamLeftX, out.lineSeamLeftY, tabL * k,
-         out.topTabEdgeY[20] - out.bottomTabEdgeY[20]);
+  // The seam lines stand on the seam up to the top tab line.
+  auto seamTop = [&](int s) {
+    double x, y;
+    lineEndOnTabLine(out.bottomEdgeX[s], out.bottomEdgeY[s], out.topEdgeX[s], out.topEdgeY[s],
+                     out.topTabEdgeX, out.topTabEdgeY, s, x, y);
+    return y;
+  };
+  lineUp(out.lineSeamLeftX, out.lineSeamLeftY, tabL * k, seamTop(20) - out.bottomTabEdgeY[20]);
   lineUp(out.lineTabLeftX, out.lineTabLeftY, 0, out.topTabEdgeY[0] - out.bottomTabEdgeY[0]);
   lineUp(out.lineSeamRightX, out.lineSeamRightY, out.bottomTabEdgeX[380],
-         out.topTabEdgeY[380] - out.bottomTabEdgeY[380]);
+         seamTop(380) - out.bottomTabEdgeY[380]);
   lineUp(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400],
          out.topTabEdgeY[400] - out.bottomTabEdgeY[400]);
   // The middle line marks the 180° generator, on the cut curve itself (the tab outline

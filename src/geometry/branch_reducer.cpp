@@ -211,6 +211,7 @@ void developBranchReducer(const BranchReducerParameters& p, const TabWidths& tab
   fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400, tabRadius(freeEnd, -bottom, s.delta),
           theta, tabs, pi);
 
+  takeOutPatternTabLoops(out);
   placePattern(out);
   fillPatternLines(out);
 }

@@ -114,10 +114,25 @@ void fillLineBetweenTabs(const PatternOutline& o, PatternOutline::Line& xs,
            o.topTabEdgeY[index]);
 }
 
+namespace {
+
+// Along the seam generator (bottom edge point to top edge point) from tab line to tab line.
+void fillSeamLine(const PatternOutline& o, PatternOutline::Line& xs, PatternOutline::Line& ys,
+                  int index) {
+  double bx, by, tx, ty;
+  lineEndOnTabLine(o.topEdgeX[index], o.topEdgeY[index], o.bottomEdgeX[index],
+                   o.bottomEdgeY[index], o.bottomTabEdgeX, o.bottomTabEdgeY, index, bx, by);
+  lineEndOnTabLine(o.bottomEdgeX[index], o.bottomEdgeY[index], o.topEdgeX[index],
+                   o.topEdgeY[index], o.topTabEdgeX, o.topTabEdgeY, index, tx, ty);
+  fillLine(xs, ys, bx, by, tx, ty);
+}
+
+}  // namespace
+
 void fillPatternLines(PatternOutline& o) {
   fillLineBetweenTabs(o, o.lineTabLeftX, o.lineTabLeftY, 0);
-  fillLineBetweenTabs(o, o.lineSeamLeftX, o.lineSeamLeftY, 20);
-  fillLineBetweenTabs(o, o.lineSeamRightX, o.lineSeamRightY, 380);
+  fillSeamLine(o, o.lineSeamLeftX, o.lineSeamLeftY, 20);
+  fillSeamLine(o, o.lineSeamRightX, o.lineSeamRightY, 380);
   fillLineBetweenTabs(o, o.lineTabRightX, o.lineTabRightY, 400);
   // The 180° generator on the edge itself; a sloping cut puts its tab point aside.
   fillLine(o.lineMiddleX, o.lineMiddleY, o.topEdgeX[200], o.topTabEdgeY[200], o.topEdgeX[200],

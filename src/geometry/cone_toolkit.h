@@ -14,8 +14,9 @@
 //
 // Pattern plan (outline indices): fill the edges in mm (fillArc for arcs, a cut curve at
 // 20..380 plus fillSeamStrips for the tab strips at the seam radius), the tab outlines
-// (fillArc at the tab radius, or offsetCurveInterior plus fillSeamStrips), then
-// placePattern, then fillPatternLines (and the type's mark lines with fillLine).
+// (fillArc at the tab radius, or offsetCurveInterior plus fillSeamStrips), the loops taken
+// out of the finished tab outlines (takeOutPatternTabLoops), then placePattern, then
+// fillPatternLines (and the type's mark lines with fillLine).
 // Hole plan: compute topEdge 0..360 in mm, holeExtent, then finishHole.
 
 #include <array>
@@ -94,7 +95,8 @@ void fillLineBetweenTabs(const PatternOutline& outline, PatternOutline::Line& xs
                          PatternOutline::Line& ys, int index);
 
 // After placePattern: lineTabLeft (index 0), lineSeamLeft (20), lineSeamRight (380) and
-// lineTabRight (400) from the bottom tab outline to the top one; lineMiddle (51 points)
+// lineTabRight (400) from the bottom tab outline to the top one (a seam line along its
+// seam generator onto the tab lines, lineEndOnTabLine); lineMiddle (51 points)
 // at x = topEdgeX[200] (the 180° generator on the edge itself), from topTabEdgeY[200]
 // down to bottomTabEdgeY[200].
 void fillPatternLines(PatternOutline& outline);
@@ -122,8 +124,9 @@ struct HoleFinish {
 //   1. every point 0..360 becomes ((x − originX)·56.7, (y − originY)·56.7); 361..400
 //      repeat point 360;
 //   2. topTabEdge: with innerTab, computeInnerTabPoint at point 0 (first, neighbours 359
-//      and 1) and 1..359 (neighbours i − 1, i + 1), point 360 a copy of point 0; without
-//      it a copy of topEdge; 361..400 repeat point 360;
+//      and 1) and 1..359 (neighbours i − 1, i + 1), point 360 a copy of point 0, then its
+//      loops taken out (fillInnerTab); without it a copy of topEdge; 361..400 repeat
+//      point 360;
 //   3. bottomEdge and bottomTabEdge: point 0 everywhere;
 //   4. lineSeamLeft: the horizontal axis from point 90 towards point 270, at point 90's
 //      y; lineTabLeft a copy; lineSeamRight and lineTabRight: point 0 everywhere;

@@ -152,6 +152,7 @@ bool developElbowSegment(const ElbowParameters& p, bool edge, const ElbowOptions
       out.bottomTabEdgeY[i] = scratch.offsetPointY;
     }
   }
+  takeOutPatternTabLoops(out);
   seamHeight = out.topEdgeY[20] - out.bottomEdgeY[20];
   middleHeight = out.topEdgeY[200] - out.bottomEdgeY[200];
 
@@ -201,8 +202,13 @@ bool developElbowSegment(const ElbowParameters& p, bool edge, const ElbowOptions
     fillLine(out.lineMark1X, out.lineMark1Y, mark1X, 0, mark1X, gridTop);
     fillLine(out.lineMark2X, out.lineMark2Y, mark2X, 0, mark2X, gridTop);
   } else {
-    fillLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, out.bottomTabEdgeY[20], seamX,
-                 out.topTabEdgeY[20]);
+    // On the seam from tab line to tab line (a loop taken out may have moved point 20).
+    double x, bottomY, topY;
+    lineEndOnTabLine(out.topEdgeX[20], out.topEdgeY[20], out.bottomEdgeX[20],
+                     out.bottomEdgeY[20], out.bottomTabEdgeX, out.bottomTabEdgeY, 20, x, bottomY);
+    lineEndOnTabLine(out.bottomEdgeX[20], out.bottomEdgeY[20], out.topEdgeX[20],
+                     out.topEdgeY[20], out.topTabEdgeX, out.topTabEdgeY, 20, x, topY);
+    fillLine(out.lineSeamLeftX, out.lineSeamLeftY, seamX, bottomY, seamX, topY);
     fillLine(out.lineSeamRightX, out.lineSeamRightY, seamRightX, y0, seamRightX, y1);
     fillLine(out.lineMiddleX, out.lineMiddleY, middleX, y0, middleX, y1);
     fillLine(out.lineMark1X, out.lineMark1Y, mark1X, y0, mark1X, y1);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "geometry/pattern_outline.h"
 
@@ -52,6 +53,33 @@ void fillLine(std::array<double, N>& xs, std::array<double, N>& ys, double px, d
   }
 }
 
+// Takes the loops out of a tab line, points first..last of (x, y). Where two segments that
+// do not follow one another meet, every point between them is put on their meeting point
+// (the first one along the earlier segment), so the line runs straight on from the one to
+// the other; the outermost loop goes first, so the result never crosses itself. The arrays
+// keep their sizes and every index its point; a line without a loop is left untouched.
+// An open line that comes back over itself only after more than half its points has no
+// loop there (the tab strips at both ends of a nearly flat cone overlap) and is left as it
+// is. Segments of zero length are passed over. A closed line (`closed`, point last on point
+// first) may loop across its first point: of the two parts that a meeting cuts it into,
+// the one turned against the whole line goes (or else the one with fewer points). Returns
+// the number of loops taken out. O(n^2) in the number of points.
+int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int last,
+                    bool closed = false);
+
+// The loops of both tab outlines of a pattern (topTabEdge and bottomTabEdge, 0..400), once
+// they are final. An outline that lies on its edge point for point has no tab and is left
+// as it is.
+void takeOutPatternTabLoops(PatternOutline& outline);
+
+// Where a line that runs from (ax, ay) through (bx, by) and on ends on a tab line (x, y),
+// points 0..400: at the tab line's point `index` when that lies on the line, as the tab
+// outline builds it at a seam; otherwise (a loop taken out has moved the point) where the
+// line first meets the tab line beyond (bx, by). Used for the seam lines, so that they stay
+// on their seam and reach the tab line.
+void lineEndOnTabLine(double ax, double ay, double bx, double by, const PatternOutline::Edge& x,
+                      const PatternOutline::Edge& y, int index, double& endX, double& endY);
+
 // v held in [lo, hi]; the comparisons are written so that a NaN ends at the lower bound.
 inline void clampTo(double& v, double lo, double hi) {
   if (!(v >= lo)) v = lo;
@@ -61,7 +89,8 @@ inline void clampTo(double& v, double lo, double hi) {
 // The inner tab of a closed hole outline held in topEdge at points first..last, the last
 // closing on the first: each point by computeInnerTabPoint with its neighbours (the first
 // point's previous one is last - 1), swapped when the outline runs the other way round;
-// the closing point copies the first. Without the tab, topTabEdge copies topEdge there.
+// the closing point copies the first; then the loops come out of the closed tab line
+// (takeOutTabLoops). Without the tab, topTabEdge copies topEdge there.
 void fillInnerTab(PatternOutline& outline, DevelopmentScratch& scratch, int first, int last,
                   double tabInnerSettingMm, bool reversedNeighbours, bool tabOn);
 

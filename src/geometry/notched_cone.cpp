@@ -253,6 +253,7 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
   result.middleHeight = std::hypot(out.topEdgeX[200] - out.bottomEdgeX[200],
                                    out.topEdgeY[200] - out.bottomEdgeY[200]);
 
+  takeOutPatternTabLoops(out);
   const PlacedMinimum m = placePattern(out);
   fillPatternLines(out);
   // The generators through the ridge's ends, from edge to edge; next to the seam or the

@@ -70,6 +70,7 @@ void developReducer(double o1, double o2, double l, const TabWidths& tabs, doubl
   fillArc(out.bottomEdgeX, out.bottomEdgeY, 0, 400, R1, c.angle, tabs, pi);
   fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400, R1 - bottom, c.angle, tabs, pi);
 
+  takeOutPatternTabLoops(out);
   placePattern(out);
   fillPatternLines(out);
   radius1 = R1;

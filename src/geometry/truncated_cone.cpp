@@ -261,6 +261,7 @@ TruncatedConeHeights developTruncatedCone(const TruncatedConeParameters& p, bool
   fillSeamStrips(out.bottomTabEdgeX, out.bottomTabEdgeY, tabRadius(rhoB, -tabBottom, c.delta),
                  c.angle, tabs, pi);
 
+  takeOutPatternTabLoops(out);
   placePattern(out);
   fillPatternLines(out);
   // The generator where the turned top cut is nearest the bottom, and the opposite one.

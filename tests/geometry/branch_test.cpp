@@ -6,6 +6,7 @@
 #include <random>
 
 #include "geometry/branch.h"
+#include "tab_test_support.h"
 
 using namespace durazid;
 
@@ -277,6 +278,14 @@ TEST(BranchPattern, TabsLieAtTheirWidthFromTheEdges) {
   buildBranch(in, out);
   const double top = 8 * kT;
   for (int i = 21; i < 380; ++i) {
+    if (tabtest::onTakenOutLoop(out.topTabEdgeX, out.topTabEdgeY, i)) {
+      // The cut rises from the seam steeply enough for its offset to cross the strip's.
+      EXPECT_LT(i, 25);
+      EXPECT_GT(tabtest::distanceToPolyline(out.topTabEdgeX[i], out.topTabEdgeY[i], out.topEdgeX,
+                                            out.topEdgeY, 0, 400),
+                top * 0.999);
+      continue;
+    }
     const double dx = out.topTabEdgeX[i] - out.topEdgeX[i];
     const double dy = out.topTabEdgeY[i] - out.topEdgeY[i];
     EXPECT_NEAR(std::hypot(dx, dy), top, 1e-6) << i;
@@ -305,7 +314,17 @@ TEST(BranchPattern, TabsLieAtTheirWidthFromTheEdges) {
     EXPECT_NEAR(out.lineTabRightX[i], out.topEdgeX[400], 1e-9);
   }
   EXPECT_EQ(out.lineSeamLeftY[0], 0);
-  EXPECT_NEAR(out.lineSeamLeftY[30], out.topTabEdgeY[20], 1e-9);
+  // Up to the tab line where it passes over the seam.
+  for (int i = 0; i < 400; ++i) {
+    const double x0 = out.topTabEdgeX[i], x1 = out.topTabEdgeX[i + 1];
+    if (x0 <= 10 * kT && x1 > 10 * kT) {
+      const double y = out.topTabEdgeY[i] +
+                       (10 * kT - x0) / (x1 - x0) * (out.topTabEdgeY[i + 1] - out.topTabEdgeY[i]);
+      EXPECT_NEAR(out.lineSeamLeftY[30], y, 1e-6);
+      break;
+    }
+  }
+  EXPECT_NEAR(out.lineSeamRightY[30], out.topTabEdgeY[380], 1e-9);
   EXPECT_NEAR(out.lineTabRightY[30], out.topTabEdgeY[400], 1e-9);
   // The middle line marks the 180° generator, half the circumference from the seam, and
   // reaches the top tab; the tab outline itself lies aside there (offset curve).

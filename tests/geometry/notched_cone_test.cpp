@@ -8,6 +8,7 @@
 
 #include "cone_test_support.h"
 #include "geometry/notched_cone.h"
+#include "tab_test_support.h"
 #include "model/numbers.h"
 #include "support/decimal_mark.h"
 
@@ -441,8 +442,13 @@ TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
                                out.bottomTabEdgeY[k] - out.bottomEdgeY[k]) / kT, 10, 1e-9);
         EXPECT_NEAR(distanceFromLine(out.bottomTabEdgeX[k], out.bottomTabEdgeY[k], ax, ay,
                                      out.topEdgeX[k], out.topEdgeY[k]) / kT, 0, 0.01);
-        EXPECT_NEAR(std::hypot(out.topTabEdgeX[k] - out.topEdgeX[k],
-                               out.topTabEdgeY[k] - out.topEdgeY[k]) / kT, 10, 1e-9);
+        // At the V its offset loops; the meeting point of the loop taken out lies farther.
+        const double topTab = std::hypot(out.topTabEdgeX[k] - out.topEdgeX[k],
+                                         out.topTabEdgeY[k] - out.topEdgeY[k]) / kT;
+        if (tabtest::onTakenOutLoop(out.topTabEdgeX, out.topTabEdgeY, k))
+          EXPECT_GT(topTab, 10);
+        else
+          EXPECT_NEAR(topTab, 10, 1e-9);
       }
     }
     // The V's tip is the shortest generator: the slant itself, not cut off.
@@ -553,6 +559,14 @@ TEST(NotchedConePattern, TabsLieTheirWidthOutsideTheEdges) {
     EXPECT_NEAR(lowest, 0, 1e-9);
     EXPECT_NEAR(leftmost, 0, 1e-9);
     for (int k = 21; k <= 379; ++k) {
+      if (tabtest::onTakenOutLoop(out.topTabEdgeX, out.topTabEdgeY, k)) {
+        // At the V the offset loops: the loop's points stand on its meeting point, at
+        // least the tab width from the edge.
+        EXPECT_GT(tabtest::distanceToPolyline(out.topTabEdgeX[k], out.topTabEdgeY[k],
+                                              out.topEdgeX, out.topEdgeY, 0, 400) / kT,
+                  10 * 0.999) << k;
+        continue;
+      }
       // 10 mm along the normal to the chord of the neighbours, away from the bottom.
       const double dx = out.topTabEdgeX[k] - out.topEdgeX[k];
       const double dy = out.topTabEdgeY[k] - out.topEdgeY[k];

@@ -1,0 +1,452 @@
+// Tab lines with tabs on, over every type and every inner tab: none loops back over itself,
+// none runs over an edge of its own pattern, and where nothing loops nothing has moved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "cone_test_support.h"
+#include "geometry/branch.h"
+#include "geometry/branch_reducer.h"
+#include "geometry/elbow.h"
+#include "geometry/geometry_routines.h"
+#include "geometry/notched_cone.h"
+#include "geometry/reducer.h"
+#include "geometry/truncated_cone.h"
+#include "tab_test_support.h"
+
+using namespace durazid;
+using namespace durazid::conetest;
+
+namespace {
+
+struct Pt {
+  double x, y;
+};
+using Path = std::vector<Pt>;
+
+// Points from..to of a polyline, a point equal to the one before it left out.
+Path pathOf(const double* x, const double* y, int from, int to) {
+  Path p;
+  for (int i = from; i <= to; ++i)
+    if (p.empty() || p.back().x != x[i] || p.back().y != y[i]) p.push_back({x[i], y[i]});
+  return p;
+}
+
+template <class Array>
+Path pathOf(const Array& x, const Array& y, int from, int to) {
+  return pathOf(x.data(), y.data(), from, to);
+}
+
+double side(Pt a, Pt b, Pt c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// Segments a-b and c-d cross: each one's ends lie strictly on both sides of the other.
+bool cross(Pt a, Pt b, Pt c, Pt d) {
+  const double s1 = side(a, b, c), s2 = side(a, b, d);
+  const double s3 = side(c, d, a), s4 = side(c, d, b);
+  return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+Pt meeting(Pt a, Pt b, Pt c, Pt d) {
+  const double t = side(c, d, a) / (side(c, d, a) - side(c, d, b));
+  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// The loops of a line: each pair of segments that do not follow one another and cross, with
+// the area (mm², the line in twips) of the loop between them.
+std::vector<std::string> selfCrossings(const Path& p, bool closed) {
+  std::vector<std::string> found;
+  const int n = static_cast<int>(p.size()) - 1;  // segments
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 2; j < n; ++j) {
+      if (closed && i == 0 && j == n - 1) continue;  // they meet at the closing point
+      if (!cross(p[i], p[i + 1], p[j], p[j + 1])) continue;
+      const Pt m = meeting(p[i], p[i + 1], p[j], p[j + 1]);
+      double area = 0;
+      Pt q = m;
+      for (int k = i + 1; k <= j; ++k) {
+        area += q.x * p[k].y - q.y * p[k].x;
+        q = p[k];
+      }
+      area += q.x * m.y - q.y * m.x;
+      std::ostringstream s;
+      s << "segments " << i << " and " << j << ", loop " << std::fabs(area) / 2 / kT / kT
+        << " mm²";
+      found.push_back(s.str());
+    }
+  return found;
+}
+
+// Crossings of two lines; a line that ends on the other (a seam line on a tab line) touches
+// it there and does not cross it, whichever side of it rounding puts that end.
+int crossings(const Path& a, const Path& b) {
+  auto near = [](Pt p, Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-3; };  // twips
+  int n = 0;
+  for (std::size_t i = 0; i + 1 < a.size(); ++i)
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      if (!cross(a[i], a[i + 1], b[j], b[j + 1])) continue;
+      const Pt m = meeting(a[i], a[i + 1], b[j], b[j + 1]);
+      if (!near(m, a[i]) && !near(m, a[i + 1]) && !near(m, b[j]) && !near(m, b[j + 1])) ++n;
+    }
+  return n;
+}
+
+struct Edge {
+  std::string name;
+  Path path;
+};
+
+struct TabLine {
+  std::string name;
+  Path path;
+  bool closed;
+  std::vector<Edge> edges;  // of its own pattern
+  const PatternOutline::Edge* edgeX;  // the edge it is the tab of
+  const PatternOutline::Edge* edgeY;
+};
+
+enum class Mode { Pattern, ElbowPattern, Hole };
+
+// The tab lines of a built outline with the edges each must stay clear of: in a pattern the
+// top and bottom tab against the cut edge, the bottom edge and the seam lines; in a hole the
+// inner tab (points first..last, closed) against the hole. The elbow's right seam line runs
+// over the whole height of the outline by rule, past the tab lines; there the seam itself,
+// from edge to edge, is what the tab lines stay clear of.
+std::vector<TabLine> tabLines(const PatternOutline& o, Mode mode, int first, int last) {
+  if (mode == Mode::Hole)
+    return {{"inner tab",
+             pathOf(o.topTabEdgeX, o.topTabEdgeY, first, last),
+             true,
+             {{"hole", pathOf(o.topEdgeX, o.topEdgeY, first, last)}},
+             &o.topEdgeX,
+             &o.topEdgeY}};
+  const Path rightSeam =
+      mode == Mode::ElbowPattern
+          ? Path{{o.bottomEdgeX[380], o.bottomEdgeY[380]}, {o.topEdgeX[380], o.topEdgeY[380]}}
+          : pathOf(o.lineSeamRightX, o.lineSeamRightY, 0, 30);
+  const std::vector<Edge> edges = {{"top edge", pathOf(o.topEdgeX, o.topEdgeY, 0, 400)},
+                                   {"bottom edge", pathOf(o.bottomEdgeX, o.bottomEdgeY, 0, 400)},
+                                   {"left seam", pathOf(o.lineSeamLeftX, o.lineSeamLeftY, 0, 30)},
+                                   {"right seam", rightSeam}};
+  return {{"top tab", pathOf(o.topTabEdgeX, o.topTabEdgeY, 0, 400), false, edges, &o.topEdgeX,
+           &o.topEdgeY},
+          {"bottom tab", pathOf(o.bottomTabEdgeX, o.bottomTabEdgeY, 0, 400), false, edges,
+           &o.bottomEdgeX, &o.bottomEdgeY}};
+}
+
+const TabWidths kTabs10 = tabWidths(10, 10, 10, 10);
+
+BranchInput branch(double O, double o, double l, double e, double slope) {
+  BranchInput in;
+  BranchParameters& p = in.parameters;
+  p.branchMainCircumference = O;
+  p.branchCircumference = o;
+  p.branchMainDiameter = O / kPi;
+  p.branchDiameter = o / kPi;
+  p.branchLength = l;
+  p.branchOffset = e;
+  p.branchSlope = slope;
+  in.tabs = kTabs10;
+  in.options.tabs = true;
+  in.tabInnerSetting = 10;
+  return in;
+}
+
+ElbowInput elbow(double o, double l, double turn, double n, double tab) {
+  ElbowInput in;
+  ElbowParameters& p = in.parameters;
+  p.elbowCircumference = o;
+  p.elbowDiameter = o / kPi;
+  p.elbowSegmentLength = l;
+  p.elbowTurnAngle = turn;
+  p.elbowSegmentCount = n;
+  p.elbowEdgeSegment = 1;
+  in.options.longLines = false;
+  in.tabs = tabWidths(tab, tab, tab, static_cast<float>(tab));
+  in.options.tabs = true;
+  in.tabInnerSetting = tab;
+  return in;
+}
+
+TruncatedConeInput truncated(double o1, double o2, double l, double top, double bottom,
+                             double rotation) {
+  TruncatedConeInput in;
+  TruncatedConeParameters& p = in.parameters;
+  p.truncatedConeCircumference1 = o1;
+  p.truncatedConeCircumference2 = o2;
+  p.truncatedConeDiameter1 = o1 / kPi;
+  p.truncatedConeDiameter2 = o2 / kPi;
+  p.truncatedConeLength = l;
+  p.truncatedConeTopSlope = top;
+  p.truncatedConeBottomSlope = bottom;
+  p.truncatedConeTopCutRotation = rotation;
+  p.truncatedConeHoleUsesTopCut = 1;
+  in.tabs = kTabs10;
+  in.options.tabs = true;
+  in.tabInnerSetting = 10;
+  return in;
+}
+
+NotchedConeInput notched(double o1, double o2, double l, double e, double a, double b) {
+  NotchedConeInput in;
+  NotchedConeParameters& p = in.parameters;
+  p.notchedConeCircumference1 = o1;
+  p.notchedConeCircumference2 = o2;
+  p.notchedConeDiameter1 = o1 / kPi;
+  p.notchedConeDiameter2 = o2 / kPi;
+  p.notchedConeLength = l;
+  p.notchedConeRidgeOffset = e;
+  p.notchedConeSlopeA = a;
+  p.notchedConeSlopeB = b;
+  in.tabs = kTabs10;
+  in.options.tabs = true;
+  in.tabInnerSetting = 10;
+  return in;
+}
+
+std::string text(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+BranchReducerInput reducerOnPipe(double O, double o2, double o1, double l, double slope) {
+  BranchReducerInput in;
+  in.boxes.mainCircumference = text(O);
+  in.boxes.circumference2 = text(o2);
+  in.boxes.circumference1 = text(o1);
+  in.boxes.length = text(l);
+  in.boxes.slope = text(slope);
+  in.boxes.stretch = in.boxes.holeStretch = in.boxes.holeShiftY = in.boxes.holeShiftX = "0";
+  in.tabs = kTabs10;
+  in.options.tabs = true;
+  in.tabInnerSetting = 10;
+  return in;
+}
+
+ReducerInput reducer(double o1, double o2, double l) {
+  ReducerInput in;
+  ReducerParameters& p = in.parameters;
+  p.reducerCircumference1 = o1;
+  p.reducerCircumference2 = o2;
+  p.reducerDiameter1 = o1 / kPi;
+  p.reducerDiameter2 = o2 / kPi;
+  p.reducerLength = l;
+  in.stretchText = "0";
+  in.tabs = kTabs10;
+  return in;
+}
+
+template <class Input>
+Input holeOf(Input in) {
+  in.options.hole = true;
+  return in;
+}
+
+struct Case {
+  std::string name;
+  std::function<void(PatternOutline&)> build;
+  Mode mode = Mode::Pattern;
+  int first = 0, last = 360;  // of a hole's outline
+  double width = 10;          // of every tab, mm
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> c;
+  auto add = [&](std::string name, auto input, bool hole, int first = 0, int last = 360) {
+    Mode mode = hole ? Mode::Hole : Mode::Pattern;
+    if constexpr (std::is_same_v<decltype(input), ElbowInput>)
+      if (!hole) mode = Mode::ElbowPattern;
+    const double width = input.tabs.tabWidthTop;
+    c.push_back({std::move(name), [input](PatternOutline& o) {
+                   if constexpr (std::is_same_v<decltype(input), BranchInput>)
+                     buildBranch(input, o);
+                   else if constexpr (std::is_same_v<decltype(input), ElbowInput>)
+                     buildElbow(input, o);
+                   else if constexpr (std::is_same_v<decltype(input), TruncatedConeInput>)
+                     buildTruncatedCone(input, o);
+                   else if constexpr (std::is_same_v<decltype(input), NotchedConeInput>)
+                     buildNotchedCone(input, o);
+                   else if constexpr (std::is_same_v<decltype(input), ReducerInput>)
+                     buildReducer(input, o);
+                   else
+                     buildBranchReducer(input, o);
+                 },
+                 mode, first, last, width});
+  };
+  // Loops: the notched cone's V, a steep branch and its hole, an elbow with wide tabs, a
+  // truncated cone with a turned top cut, the notched opening's inner tab.
+  add("notched cone e 8.7, 60/-60", notched(200, 300, 100, 8.7, 60, -60), false);
+  add("notched cone e 0, 80/-80", notched(200, 300, 100, 0, 80, -80), false);
+  add("notched cone, default", notched(200, 300, 100, 0, 30, -30), false);
+  add("branch o 100 on O 1000, slope 70", branch(1000, 100, 600, 100, 70), false);
+  add("branch hole o 100 on O 1000, slope 70", holeOf(branch(1000, 100, 600, 100, 70)), true,
+      20, 380);
+  add("elbow o 150, l 40, 170 degrees, tabs 25", elbow(150, 40, 170, 2, 25), false);
+  add("truncated cone 600/300, 55/-50, rotation 90", truncated(600, 300, 150, 55, -50, 90),
+      false);
+  add("notched opening e -40, -75/-30", holeOf(notched(200, 300, 100, -40, -75, -30)), true);
+  // Without a loop.
+  add("branch 300 on 600", branch(600, 300, 300, 0, 10), false);
+  add("elbow hole", holeOf(elbow(600, 200, 90, 3, 10)), true);
+  add("truncated cone hole", holeOf(truncated(600, 300, 150, 30, -20, 0)), true);
+  add("reducer", reducer(300, 600, 200), false);
+  add("branch with reducer", reducerOnPipe(1000, 600, 300, 400, 20), false);
+  add("branch with reducer hole", holeOf(reducerOnPipe(1000, 600, 300, 400, 20)), true);
+  return c;
+}
+
+}  // namespace
+
+TEST(TabLines, NoneCrossesItselfOrAnEdgeOfItsPattern) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    PatternOutline o;
+    c.build(o);
+    ASSERT_TRUE(o.allFinite());
+    for (const TabLine& t : tabLines(o, c.mode, c.first, c.last)) {
+      SCOPED_TRACE(t.name);
+      for (const std::string& loop : selfCrossings(t.path, t.closed)) ADD_FAILURE() << loop;
+      for (const Edge& e : t.edges)
+        EXPECT_EQ(crossings(t.path, e.path), 0) << "crossings with the " << e.name;
+      // Nowhere nearer its edge than the tab width (a loop's points came nearer).
+      const int from = c.mode == Mode::Hole ? c.first : 0;
+      const int to = c.mode == Mode::Hole ? c.last : 400;
+      double nearest = INFINITY;
+      for (const Pt& p : t.path)
+        nearest = std::min(nearest,
+                           tabtest::distanceToPolyline(p.x, p.y, *t.edgeX, *t.edgeY, from, to));
+      EXPECT_GT(nearest / kT, 0.999 * c.width);
+    }
+  }
+}
+
+
+namespace {
+
+template <class Input>
+Input withoutTabs(Input in) {
+  in.tabs = TabWidths{};
+  if constexpr (!std::is_same_v<Input, ReducerInput>) in.options.tabs = false;
+  return in;
+}
+
+}  // namespace
+
+TEST(TabLines, WithoutTabsEveryTabLineIsItsEdgeBitForBit) {
+  struct Built {
+    std::string name;
+    std::function<void(PatternOutline&)> build;
+  };
+  const Built builds[] = {
+      {"notched cone", [](PatternOutline& o) {
+         buildNotchedCone(withoutTabs(notched(200, 300, 100, 8.7, 60, -60)), o);
+       }},
+      {"notched opening", [](PatternOutline& o) {
+         buildNotchedCone(withoutTabs(holeOf(notched(200, 300, 100, -40, -75, -30))), o);
+       }},
+      {"branch", [](PatternOutline& o) { buildBranch(withoutTabs(branch(1000, 100, 600, 100, 70)), o); }},
+      {"branch hole", [](PatternOutline& o) {
+         buildBranch(withoutTabs(holeOf(branch(1000, 100, 600, 100, 70))), o);
+       }},
+      {"elbow", [](PatternOutline& o) { buildElbow(withoutTabs(elbow(150, 40, 170, 2, 25)), o); }},
+      {"truncated cone", [](PatternOutline& o) {
+         buildTruncatedCone(withoutTabs(truncated(600, 300, 150, 55, -50, 90)), o);
+       }},
+      {"reducer", [](PatternOutline& o) { buildReducer(withoutTabs(reducer(300, 600, 200)), o); }},
+      {"branch with reducer", [](PatternOutline& o) {
+         buildBranchReducer(withoutTabs(reducerOnPipe(1000, 600, 300, 400, 20)), o);
+       }},
+  };
+  for (const Built& b : builds) {
+    SCOPED_TRACE(b.name);
+    PatternOutline o;
+    b.build(o);
+    EXPECT_EQ(std::memcmp(o.topTabEdgeX.data(), o.topEdgeX.data(), sizeof o.topEdgeX), 0);
+    EXPECT_EQ(std::memcmp(o.topTabEdgeY.data(), o.topEdgeY.data(), sizeof o.topEdgeY), 0);
+    EXPECT_EQ(std::memcmp(o.bottomTabEdgeX.data(), o.bottomEdgeX.data(), sizeof o.bottomEdgeX), 0);
+    EXPECT_EQ(std::memcmp(o.bottomTabEdgeY.data(), o.bottomEdgeY.data(), sizeof o.bottomEdgeY), 0);
+  }
+}
+
+TEST(TabLines, WithoutALoopEveryTabPointIsThePlainOffset) {
+  // Patterns: every point of the cut's tab line the tab width from its own edge point, along
+  // the normal of its neighbours' chord. The branch builds in twips, so its offset can be
+  // formed again here bit for bit.
+  {
+    PatternOutline o;
+    buildBranch(branch(600, 300, 300, 0, 10), o);
+    DevelopmentScratch s;
+    for (int i = 21; i <= 379; ++i) {
+      computeNormalOffsetPoint(s, 0, o.topEdgeX[i - 1], o.topEdgeX[i], o.topEdgeX[i + 1],
+                               o.topEdgeY[i - 1], o.topEdgeY[i], o.topEdgeY[i + 1], 10 * kT);
+      ASSERT_EQ(o.topTabEdgeX[i], s.offsetPointX) << i;
+      ASSERT_EQ(o.topTabEdgeY[i], s.offsetPointY) << i;
+    }
+  }
+  const std::pair<std::string, std::function<void(PatternOutline&)>> patterns[] = {
+      {"elbow", [](PatternOutline& o) { buildElbow(elbow(600, 200, 90, 3, 10), o); }},
+      {"truncated cone", [](PatternOutline& o) {
+         buildTruncatedCone(truncated(600, 300, 150, 30, -20, 0), o);
+       }},
+      {"notched cone", [](PatternOutline& o) {
+         buildNotchedCone(notched(200, 300, 100, 0, 20, 20), o);  // one plane, no V
+       }},
+      {"branch with reducer", [](PatternOutline& o) {
+         buildBranchReducer(reducerOnPipe(1000, 600, 300, 400, 20), o);
+       }},
+  };
+  for (const auto& [name, build] : patterns) {
+    SCOPED_TRACE(name);
+    PatternOutline o;
+    build(o);
+    for (int i = 21; i <= 379; ++i) {
+      const double dx = o.topTabEdgeX[i] - o.topEdgeX[i], dy = o.topTabEdgeY[i] - o.topEdgeY[i];
+      ASSERT_NEAR(std::hypot(dx, dy) / kT, 10, 1e-9) << i;
+      const double cx = o.topEdgeX[i + 1] - o.topEdgeX[i - 1];
+      const double cy = o.topEdgeY[i + 1] - o.topEdgeY[i - 1];
+      ASSERT_NEAR((dx * cx + dy * cy) / std::hypot(dx, dy) / std::hypot(cx, cy), 0, 1e-3) << i;
+    }
+  }
+  // Holes: the inner tab is built in twips after the outline; formed again point by point it
+  // is the same bit for bit.
+  struct Hole {
+    std::string name;
+    std::function<void(PatternOutline&)> build;
+    int first, last;
+    bool reversed;
+  };
+  const Hole holes[] = {
+      {"elbow hole", [](PatternOutline& o) { buildElbow(holeOf(elbow(600, 200, 90, 3, 10)), o); },
+       0, 360, true},
+      {"truncated cone hole", [](PatternOutline& o) {
+         buildTruncatedCone(holeOf(truncated(600, 300, 150, 30, -20, 0)), o);
+       },
+       0, 360, false},
+      {"branch hole", [](PatternOutline& o) { buildBranch(holeOf(branch(600, 300, 300, 0, 10)), o); },
+       20, 380, false},
+  };
+  for (const Hole& h : holes) {
+    SCOPED_TRACE(h.name);
+    PatternOutline o;
+    h.build(o);
+    DevelopmentScratch s;
+    for (int i = h.first; i < h.last; ++i) {
+      int prev = i == h.first ? h.last - 1 : i - 1, next = i + 1;
+      if (h.reversed) std::swap(prev, next);
+      computeInnerTabPoint(s, o, 10, i == h.first ? 1 : 0, static_cast<std::int16_t>(i),
+                           o.topEdgeX[prev], o.topEdgeX[i], o.topEdgeX[next], o.topEdgeY[prev],
+                           o.topEdgeY[i], o.topEdgeY[next]);
+      ASSERT_EQ(o.topTabEdgeX[i], s.offsetPointX) << i;
+      ASSERT_EQ(o.topTabEdgeY[i], s.offsetPointY) << i;
+    }
+  }
+}
