@@ -1,9 +1,12 @@
 #include "geometry/notched_cone.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "geometry/cone_toolkit.h"
 #include "geometry/geometry_routines.h"
@@ -18,6 +21,37 @@ double generatorAngle(double phiDeg, double theta) { return (phiDeg - 180) * the
 // The seam (20, 380) and the middle generator (200) carry the seam lines, the tab strips
 // and the heights; they stay at their whole degree even when a ridge end lies next to them.
 bool wholeDegreeOnly(int k) { return k == 20 || k == 200 || k == 380; }
+
+// Where a plane through the ridge line runs down onto the bottom circle: the generator
+// (degrees, 0..360) and the way (+1 or −1 in φ) into the generators the plane governs.
+struct BottomCorner {
+  double phi;
+  int into;
+};
+
+// The plane meets the bottom plane along the line x = e − l/tan p, parallel to the ridge;
+// the corners are that line's points on the bottom circle, where the plane governs the
+// generator (chosen on the top circle, as for every sample). None when the line misses the
+// circle or only touches it. A plane through the apex holds the generators through the
+// ridge's ends; where the apex lies under the bottom it drops along them, so its corners
+// are the ridge's ends (φ*, 360° − φ*), which rounding would put on either side.
+// `under(deg)` tells whether the plane's cut on that generator falls under the bottom.
+template <class Under>
+int bottomCorners(double tanP, bool planeA, double e, double l, double r1, double r2,
+                  double phiStar, double pi, const Under& under, BottomCorner (&out)[2]) {
+  if (tanP == 0 || !(r1 > 0)) return 0;
+  const double cosPhi = (l / tanP - e) / r1;
+  if (!(std::fabs(cosPhi) < 1)) return 0;
+  const double phi = std::acos(cosPhi) * 180 / pi;
+  auto governs = [&](double deg) { return (-r2 * std::cos(deg * pi / 180) >= e) == planeA; };
+  const bool atRidgeEnd = std::fabs(phi - phiStar) < 1e-6;
+  const double at = atRidgeEnd ? phiStar : phi;
+  const int into = governs(at + 0.5) ? 1 : -1;
+  if (atRidgeEnd ? !under(at + into * 0.5) : !governs(phi)) return 0;
+  out[0] = {at, into};
+  out[1] = {360 - at, -into};
+  return 2;
+}
 
 }  // namespace
 
@@ -185,16 +219,20 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
   const double kB = kBottom + (l - e * tanB);
   const double r2 = o2 / (2 * pi);
 
+  // The cut of generator φ (radians) by plane a or b, as a signed radius of the pattern.
+  auto cutRadius = [&](double phi, bool planeA) {
+    const double cosPhi = std::cos(phi);
+    const double t = notchedConeCutFromApex(planeA ? kA : kB, c, cosPhi, planeA ? tanA : tanB);
+    const double L = std::hypot(t, c * t);  // apex to the cut point along the generator
+    return clampAtApex(delta > 0 ? L + sigma : -L + sigma, delta);
+  };
+
   double bestLeft = 0, bestRight = 0, R20 = R1;
   for (int k = 20; k <= 380; ++k) {
     const double phi = (k - 20) * pi / 180;
     const double psi = (k - 200) * theta / 360;
-    const double cosPhi = std::cos(phi);
-    const double x = -r2 * cosPhi;
-    const bool planeA = x >= e;
-    const double t = notchedConeCutFromApex(planeA ? kA : kB, c, cosPhi, planeA ? tanA : tanB);
-    const double L = std::hypot(t, c * t);  // apex to the cut point along the generator
-    double R = clampAtApex(delta > 0 ? L + sigma : -L + sigma, delta);
+    const double x = -r2 * std::cos(phi);
+    double R = cutRadius(phi, x >= e);
     if (R < R1) R = R1;  // the cut never falls below the bottom edge
     if (k == 20) R20 = R;
     out.topEdgeX[k] = R * std::sin(psi);
@@ -218,11 +256,54 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
   const double psiRight = generatorAngle(360 - phiStar, theta);
   double ridgeRadius = clampAtApex(sector.radius2 + sigma, delta);
   if (ridgeRadius < R1) ridgeRadius = R1;
-  for (const auto& [k, psi] : {std::pair{result.notchLeft, psiLeft},
-                               std::pair{result.notchRight, psiRight}}) {
+  // The samples that stand off their whole degree, with their generator's angle.
+  std::vector<std::pair<int, double>> moved;
+  std::array<double, 401> at{};  // each sample's generator, degrees
+  for (int k = 20; k <= 380; ++k) at[k] = k - 20;
+  for (const auto& [k, psi, phi] : {std::tuple{result.notchLeft, psiLeft, phiStar},
+                                    std::tuple{result.notchRight, psiRight, 360 - phiStar}}) {
     if (wholeDegreeOnly(k)) continue;
     out.topEdgeX[k] = ridgeRadius * std::sin(psi);
     out.topEdgeY[k] = ridgeRadius * std::cos(psi);
+    moved.emplace_back(k, psi);
+    at[k] = phi;
+  }
+  // Where a cut runs down onto the bottom circle the edge turns a corner onto the bottom
+  // arc. Of the two samples on either side of it, the nearer is put on it (the other when
+  // the nearer is the seam, the middle generator or already moved), never past a
+  // neighbour: the straight pieces then do not cut it off. It lies where the plane meets
+  // the bottom circle, whatever the stretch.
+  auto taken = [&](int k) {
+    if (wholeDegreeOnly(k)) return true;
+    for (const auto& m : moved)
+      if (m.first == k) return true;
+    return false;
+  };
+  for (const auto& [tanP, planeA] : {std::pair{tanA, true}, std::pair{tanB, false}}) {
+    BottomCorner corners[2];
+    auto under = [&, planeA = planeA](double deg) {
+      return cutRadius(deg * pi / 180, planeA) < R1;
+    };
+    const int n =
+        bottomCorners(tanP, planeA, e, l, o1 / (2 * pi), r2, phiStar, pi, under, corners);
+    for (int i = 0; i < n; ++i) {
+      const double phi = corners[i].phi;
+      // Ordered a hair into its plane's generators: at a ridge's end it follows that sample.
+      const double key = phi + corners[i].into * 1e-9;
+      int k = std::clamp(20 + static_cast<int>(std::floor(key)), 20, 379);
+      while (k > 20 && at[k] > key) --k;
+      while (k < 379 && at[k + 1] <= key) ++k;
+      const bool lowerFirst = key - at[k] <= at[k + 1] - key;
+      for (int c : {lowerFirst ? k : k + 1, lowerFirst ? k + 1 : k}) {
+        if (taken(c) || !(at[c - 1] < key && key < at[c + 1])) continue;
+        const double psi = generatorAngle(phi, theta);
+        out.topEdgeX[c] = R1 * std::sin(psi);
+        out.topEdgeY[c] = R1 * std::cos(psi);
+        moved.emplace_back(c, psi);
+        at[c] = phi;
+        break;
+      }
+    }
   }
   nudgeOffApex(R20, tabTop);
 
@@ -237,11 +318,9 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
   fillArc(out.bottomEdgeX, out.bottomEdgeY, 0, 400, bottomRadius, theta, tabs, pi);
   const double bottomTabRadius = tabRadius(bottomRadius, -tabBottom, delta);
   fillArc(out.bottomTabEdgeX, out.bottomTabEdgeY, 0, 400, bottomTabRadius, theta, tabs, pi);
-  // The bottom arc's points under the ridge's ends on the same generators, so the marks
+  // The bottom arc's points under the moved samples on the same generators, so the marks
   // run along them; the arc itself is the same.
-  for (const auto& [k, psi] : {std::pair{result.notchLeft, psiLeft},
-                               std::pair{result.notchRight, psiRight}}) {
-    if (wholeDegreeOnly(k)) continue;
+  for (const auto& [k, psi] : moved) {
     out.bottomEdgeX[k] = bottomRadius * std::sin(psi);
     out.bottomEdgeY[k] = bottomRadius * std::cos(psi);
     out.bottomTabEdgeX[k] = bottomTabRadius * std::sin(psi);

@@ -121,7 +121,9 @@ void limitNotchedConeSlopes(NotchedConeParameters& p, double pi);
 
 // The mantle's pattern from clamped inputs. `turned` turns the notch a half turn about
 // the axis (a' = −b, b' = −a, e' = −e). One generator per whole degree, but iL and iR
-// stand on the ridge's ends, so the V's tip and the mark lines are exact.
+// stand on the ridge's ends, so the V's tip and the mark lines are exact, and where a cut
+// runs down onto the bottom circle the sample next to that corner stands on it (its
+// bottom edge and bottom tab points on the same generator).
 NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turned,
                                       const TabWidths& tabs, double pi,
                                       DevelopmentScratch& scratch, PatternOutline& outline);
@@ -129,7 +131,8 @@ NotchedConePattern developNotchedCone(const NotchedConeParameters& p, bool turne
 // The opening, one point per degree of φ at 0..360; u along the ridge line, v across it
 // within the plane, positive on plane a's side (negated when turned). Where a plane
 // leaves the cone through the bottom the outline runs along the straight line in which it
-// meets the bottom disc, its points spread evenly from one end of that chord to the other.
+// meets the bottom disc, its points spread evenly from one end of that chord to the other
+// (a chord holding only point 0 or 180 takes the points beside it onto its ends).
 // Points i* and 360 − i* lie on the ridge's ends (unless i* is 0 or 180); the ridge line
 // is drawn between the true ends.
 NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,

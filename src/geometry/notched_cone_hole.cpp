@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "geometry/cone_toolkit.h"
 #include "geometry/notched_cone.h"
@@ -36,8 +37,11 @@ struct Sample {
 
 // The points of a run that lies on the bottom chord go evenly from the chord's end
 // nearer the point before the run to the end nearer the point after it; collapsed onto
-// the two ends they would give the inner tab no direction.
-void spreadChords(std::array<Sample, 360>& s) {
+// the two ends they would give the inner tab no direction. A chord that holds only one
+// point (0 or 180, which stay on the axis) takes the points on either side onto its ends
+// instead, so the straight pieces do not cut its corners off; `fixed` (the ridge's ends)
+// never move.
+void spreadChords(std::array<Sample, 360>& s, int fixedA, int fixedB) {
   int start = -1;
   for (int i = 0; i < 360; ++i)
     if (!s[i].below) {
@@ -65,6 +69,13 @@ void spreadChords(std::array<Sample, 360>& s) {
     const double to = std::fabs(after + half) <= std::fabs(after - half) ? -half : half;
     if (n >= 2 && from != to) {
       for (int m = 0; m < n; ++m) s[(first + m) % 360].u = from + m * (to - from) / (n - 1);
+    } else if (n == 1 && from != to) {
+      for (const auto& [k, end] : {std::pair{(first + 359) % 360, from},
+                                   std::pair{(first + 1) % 360, to}}) {
+        if (k == fixedA || k == fixedB || k == 0 || k == 180) continue;
+        s[k].u = end;
+        s[k].v = s[first].v;
+      }
     }
     j += n;
   }
@@ -131,7 +142,7 @@ NotchedConeOpening developNotchedConeHole(const NotchedConeParameters& p,
     s[ri].v = s[360 - ri].v = 0;
     s[ri].below = s[360 - ri].below = false;
   }
-  spreadChords(s);
+  spreadChords(s, ri != 0 && ri != 180 ? ri : -1, ri != 0 && ri != 180 ? 360 - ri : -1);
 
   for (int i = 0; i <= 360; ++i) {
     const Sample& q = s[i % 360];

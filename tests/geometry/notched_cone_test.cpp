@@ -5,6 +5,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cone_test_support.h"
 #include "geometry/notched_cone.h"
@@ -51,13 +53,16 @@ struct Solid {
     return (-r2() * std::cos(phi) >= e ? a : b) * kPi / 180;
   }
   double planeZ(double x, double phi) const { return l + (x - e) * std::tan(slopeAt(phi)); }
-  // Height of the cut on generator φ, from the bottom; 0 where the plane is below it.
-  double cutZ(double phi) const {
-    const double t = std::tan(slopeAt(phi));
+  // Height of the plane's cut on generator φ, from the bottom, negative where the plane
+  // meets the generator under the bottom.
+  double planeCutZ(double phi) const { return planeCutZ(phi, slopeAt(phi)); }
+  double planeCutZ(double phi, double slopeRad) const {
+    const double t = std::tan(slopeRad);
     const double k = (r2() - r1()) / l;
-    const double z = (l - (r1() * std::cos(phi) + e) * t) / (1 + k * std::cos(phi) * t);
-    return std::max(z, 0.0);
+    return (l - (r1() * std::cos(phi) + e) * t) / (1 + k * std::cos(phi) * t);
   }
+  // Height of the cut on generator φ, from the bottom; 0 where the plane is below it.
+  double cutZ(double phi) const { return std::max(planeCutZ(phi), 0.0); }
   // Length of the cut curve in 3-D, finely sampled.
   double cutLength() const {
     const int n = 360000;
@@ -85,17 +90,21 @@ Solid solidOf(const NotchedConeParameters& p, bool turned) {
 struct BackOnSolid {
   double phi, z, x, y;
 };
-BackOnSolid mapBack(const PatternOutline& out, const Solid& s, int k) {
+// Any placed point (twips) of a pattern with the given stretch, which moves every radius
+// of the development by stretch·s/Δo and leaves its angles.
+BackOnSolid mapBackPoint(const PatternOutline& out, const Solid& s, double px, double py,
+                         double stretch = 0) {
   const double delta = s.o2 - s.o1;
   const double theta = delta / s.slant();
   const double R1 = s.o1 * s.slant() / delta;  // bottom circle's distance from the apex
+  const double shift = stretch * s.slant() / delta;
   // A cone to a point at the bottom still draws its bottom arc, 0.01 mm out.
-  const double drawnR1 = delta > 0 && R1 < 0.01 ? 0.01 : R1;
+  const double drawnR1 = delta > 0 && R1 + shift < 0.01 ? 0.01 : R1 + shift;
   const double ax = out.bottomEdgeX[200] / kT;  // the middle generator is upright
   const double ay = out.bottomEdgeY[200] / kT - drawnR1;
-  const double dx = out.topEdgeX[k] / kT - ax, dy = out.topEdgeY[k] / kT - ay;
+  const double dx = px / kT - ax, dy = py / kT - ay;
   const double sign = delta > 0 ? 1 : -1;
-  const double R = sign * std::hypot(dx, dy);
+  const double R = sign * std::hypot(dx, dy) - shift;
   const double psi = std::atan2(sign * dx, sign * dy);
   BackOnSolid b;
   b.phi = psi * 2 * kPi / theta + kPi;
@@ -104,6 +113,9 @@ BackOnSolid mapBack(const PatternOutline& out, const Solid& s, int k) {
   b.x = -r * std::cos(b.phi);
   b.y = r * std::sin(b.phi);
   return b;
+}
+BackOnSolid mapBack(const PatternOutline& out, const Solid& s, int k) {
+  return mapBackPoint(out, s, out.topEdgeX[k], out.topEdgeY[k]);
 }
 
 // The ridge's end on the seam side: the top-circle point at x = e, φ* in degrees.
@@ -133,6 +145,257 @@ PlacedGenerator placedGenerator(const PatternOutline& out, const Solid& s, doubl
           ax + R2 * std::sin(psi) * kT, ay + R2 * std::cos(psi) * kT};
 }
 
+
+// ---- The cut edge between the samples, in 3-D.
+
+struct Point3 {
+  double x, y, z;
+};
+Point3 mantlePoint(const Solid& s, double phi, double z) {
+  const double r = s.radiusAt(z);
+  return {-r * std::cos(phi), r * std::sin(phi), z};
+}
+double distance3(const Point3& a, const Point3& b) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+double distanceFromSegment(const Point3& p, const Point3& a, const Point3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const double len2 = dx * dx + dy * dy + dz * dz;
+  const double along = (p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz;
+  const double t = len2 > 0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
+  return distance3(p, {a.x + t * dx, a.y + t * dy, a.z + t * dz});
+}
+
+// Where the cut edge reaches the bottom circle, found on the solid: the generator
+// (radians, 0..2π) and the plane that runs under the bottom beside it. Between two
+// generators of one plane its cut changes sides of the bottom (halving closes in on it);
+// across a ridge's end, where the other plane takes over, the edge drops along that
+// generator when one side is above the bottom and the other under it.
+struct SolidCorner {
+  double phi;
+  double slope;  // radians
+  bool atRidgeEnd;
+};
+std::vector<SolidCorner> bottomCorners(const Solid& s) {
+  std::vector<SolidCorner> corners;
+  const int n = 36000;
+  const double star = ridgeEndDeg(s) * kPi / 180;
+  for (int i = 0; i < n; ++i) {
+    double lo = 2 * kPi * i / n, hi = 2 * kPi * (i + 1) / n;
+    const double zLo = s.planeCutZ(lo), zHi = s.planeCutZ(hi);
+    if (std::fabs(zLo) > 1e6 || std::fabs(zHi) > 1e6) continue;  // along a generator
+    const bool lowBelow = zLo < 0;
+    if (lowBelow == (zHi < 0)) continue;
+    if (s.slopeAt(lo) != s.slopeAt(hi)) {
+      const double end = lo < kPi ? star : 2 * kPi - star;
+      corners.push_back({end, s.slopeAt(lowBelow ? lo : hi), true});
+      continue;
+    }
+    for (int j = 0; j < 200; ++j) {
+      const double mid = (lo + hi) / 2;
+      if (mid <= lo || mid >= hi) break;
+      ((s.planeCutZ(mid) < 0) == lowBelow ? lo : hi) = mid;
+    }
+    corners.push_back({(lo + hi) / 2, s.slopeAt(lo), false});
+  }
+  return corners;
+}
+
+// Where the edge drops along a generator at a ridge's end: from the top circle down to
+// the bottom circle.
+std::vector<std::pair<Point3, Point3>> generatorDrops(const Solid& s,
+                                                      const std::vector<SolidCorner>& corners) {
+  std::vector<std::pair<Point3, Point3>> drops;
+  for (const SolidCorner& c : corners)
+    if (c.atRidgeEnd) drops.push_back({mantlePoint(s, c.phi, s.l), mantlePoint(s, c.phi, 0)});
+  return drops;
+}
+
+// The true cut edge, finely sampled (every 0.005°, a little past the seam on both sides)
+// and at its corners: the ridge's ends and the given corners on the bottom circle.
+struct TrueEdge {
+  std::vector<double> phi;
+  std::vector<Point3> point;  // the cut, held at the bottom circle where it falls under it
+  std::vector<bool> onCut;    // false where it is held there
+};
+TrueEdge trueEdge(const Solid& s, const std::vector<SolidCorner>& corners) {
+  // Each generator with its height on the edge; the ridge's ends are on the top circle.
+  std::vector<std::pair<double, double>> samples;
+  const int n = 72000;
+  for (int i = -400; i <= n + 400; ++i) {
+    const double phi = 2 * kPi * i / n;
+    samples.push_back({phi, s.planeCutZ(phi)});
+  }
+  const double star = ridgeEndDeg(s) * kPi / 180;
+  for (double base : {-2 * kPi, 0.0, 2 * kPi}) {
+    samples.push_back({base + star, s.l});
+    samples.push_back({base + 2 * kPi - star, s.l});
+    for (const SolidCorner& c : corners)
+      if (!c.atRidgeEnd) samples.push_back({base + c.phi, 0.0});
+  }
+  std::sort(samples.begin(), samples.end());
+  TrueEdge t;
+  for (const auto& [phi, z] : samples) {
+    if (phi < -2 * kPi * 400 / n || phi > 2 * kPi * (n + 400) / n) continue;
+    t.phi.push_back(phi);
+    t.point.push_back(mantlePoint(s, phi, std::max(z, 0.0)));
+    t.onCut.push_back(z > -1e-9);
+  }
+  return t;
+}
+
+// Distance of q, a point near generator φ, from the true edge: its pieces within 1.5°
+// of φ (only those on the cut with cutOnly), and the given straight pieces.
+double distanceFromEdge(const TrueEdge& t, const Point3& q, double phi, bool cutOnly,
+                        const std::vector<std::pair<Point3, Point3>>& straight = {}) {
+  phi = std::fmod(std::fmod(phi, 2 * kPi) + 2 * kPi, 2 * kPi);
+  const double w = 1.5 * kPi / 180;
+  const auto from = std::lower_bound(t.phi.begin(), t.phi.end(), phi - w) - t.phi.begin();
+  const auto to = std::upper_bound(t.phi.begin(), t.phi.end(), phi + w) - t.phi.begin();
+  double d = std::numeric_limits<double>::infinity();
+  for (auto i = from; i < to && i + 1 < static_cast<long>(t.phi.size()); ++i)
+    if (!cutOnly || (t.onCut[i] && t.onCut[i + 1]))
+      d = std::min(d, distanceFromSegment(q, t.point[i], t.point[i + 1]));
+  for (const auto& [a, b] : straight) d = std::min(d, distanceFromSegment(q, a, b));
+  return d;
+}
+
+struct Worst {
+  double distance = 0;
+  double phiDeg = 0;  // where
+  void take(double d, double phi) {
+    if (d > distance) distance = d, phiDeg = phi * 180 / kPi;
+  }
+};
+
+// The drawn top edge of a pattern, densely along each straight piece (40 points a piece),
+// taken back onto the solid: its largest distance from the true edge.
+Worst topEdgeError(const PatternOutline& out, const Solid& s, const TrueEdge& t,
+                   double stretch, const std::vector<std::pair<Point3, Point3>>& drops) {
+  Worst w;
+  const int pieces = 40;
+  for (int k = 20; k <= 380; ++k) {
+    for (int j = 0; j < (k < 380 ? pieces : 1); ++j) {
+      const double f = static_cast<double>(j) / pieces;
+      const double px = out.topEdgeX[k] + f * (out.topEdgeX[k + 1] - out.topEdgeX[k]);
+      const double py = out.topEdgeY[k] + f * (out.topEdgeY[k + 1] - out.topEdgeY[k]);
+      const BackOnSolid b = mapBackPoint(out, s, px, py, stretch);
+      w.take(distanceFromEdge(t, {b.x, b.y, b.z}, b.phi, false, drops), b.phi);
+    }
+  }
+  return w;
+}
+
+// A point of the drawn opening (twips) as the point of its plane in 3-D: u along the
+// ridge line from its middle, v across it from the ridge line (mirrored when turned).
+Point3 openingPoint(const PatternOutline& out, const Solid& s, bool turned, double px,
+                    double py, double slopeRad) {
+  const double u = (px - (out.lineMark1X[0] + out.lineMark1X[30]) / 2) / kT;
+  const double v = (py - out.lineMark1Y[0]) / kT * (turned ? -1 : 1);
+  return {s.e + v * std::cos(slopeRad), -u, s.l + v * std::sin(slopeRad)};
+}
+
+// The straight lines along which each plane leaves the cone through the bottom disc:
+// from one of its corners to the other.
+std::vector<std::pair<Point3, Point3>> bottomChords(const Solid& s,
+                                                    const std::vector<SolidCorner>& corners) {
+  std::vector<std::pair<Point3, Point3>> chords;
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    for (std::size_t j = i + 1; j < corners.size(); ++j)
+      if (corners[i].slope == corners[j].slope)
+        chords.push_back({mantlePoint(s, corners[i].phi, 0), mantlePoint(s, corners[j].phi, 0)});
+  return chords;
+}
+
+// Outline point i of the drawn opening in 3-D; the plane is that of its generator.
+Point3 openingVertex(const PatternOutline& out, const Solid& s, bool turned, int i) {
+  return openingPoint(out, s, turned, out.topEdgeX[i], out.topEdgeY[i],
+                      s.slopeAt((i % 360) * kPi / 180));
+}
+
+// How far the section of a plane bows off the straight line between its points on the
+// generators at i and i + 1 degrees: what one-degree samples cannot follow.
+double sectionBow(const Solid& s, int i, double slopeRad) {
+  auto at = [&](double deg) {
+    const double phi = deg * kPi / 180;
+    return mantlePoint(s, phi, s.planeCutZ(phi, slopeRad));
+  };
+  const Point3 a = at(i), b = at(i + 1);
+  double bow = 0;
+  for (int j = 1; j < 40; ++j) bow = std::max(bow, distanceFromSegment(at(i + j / 40.0), a, b));
+  return bow;
+}
+
+// The drawn opening, densely along each straight piece, against the true cut face's edge:
+// the cut on the cone where it lies above the bottom, the chords where it does not. The
+// worst distance beyond the bow of the piece's own plane section over its degree (the
+// opening's section curves more than the developed edge: on large cones its one-degree
+// chords stand up to 0.013 mm off it, far from any corner).
+Worst openingError(const PatternOutline& out, const Solid& s, bool turned, const TrueEdge& t,
+                   const std::vector<std::pair<Point3, Point3>>& chords) {
+  Worst w;
+  const int pieces = 40;
+  const double ridgeY = out.lineMark1Y[0];
+  for (int i = 0; i < 360; ++i) {
+    // A piece lies in the plane of its end off the ridge line (a point on the ridge line
+    // is in both).
+    const int far = std::fabs(out.topEdgeY[i + 1] - ridgeY) > std::fabs(out.topEdgeY[i] - ridgeY)
+                        ? i + 1 : i;
+    const double slope = s.slopeAt((far % 360) * kPi / 180);
+    const double bow = sectionBow(s, i, slope);
+    for (int j = 0; j < pieces; ++j) {
+      const double f = static_cast<double>(j) / pieces;
+      const Point3 q = openingPoint(out, s, turned,
+                                    out.topEdgeX[i] + f * (out.topEdgeX[i + 1] - out.topEdgeX[i]),
+                                    out.topEdgeY[i] + f * (out.topEdgeY[i + 1] - out.topEdgeY[i]),
+                                    slope);
+      const double phi = std::atan2(q.y, -q.x);
+      w.take(distanceFromEdge(t, q, phi, true, chords) - bow, phi);
+    }
+  }
+  return w;
+}
+
+// Cases where a cut runs down onto the bottom circle, and two where none does.
+struct CornerCase {
+  const char* name;
+  double o1, o2, l, e, a, b;
+  bool turned;
+  double stretch;
+  bool tabs;
+  int corners;         // on the bottom circle, as the solid has them
+  double nearDeg;      // one of them, as measured from outside (or −1)
+  bool wholeDegrees;   // every sample but the ridge's ends stays on its whole degree
+  bool atApexLimit = false;  // a is held where its plane passes through the apex
+};
+// e for which plane a (−75°) meets the bottom circle of o1 = 200 exactly at 70°.
+const double kWholeDegreeE =
+    100 / std::tan(-75 * kPi / 180) - 100 / kPi * std::cos(70 * kPi / 180);
+// Plane a through the ridge on the axis (e = 0) that meets the bottom circle of o1 = 200
+// at 180° ± 0.4°.
+const double kShortChordA =
+    -std::atan(100 / (100 / kPi * std::cos(0.4 * kPi / 180))) * 180 / kPi;
+const CornerCase kCornerCases[] = {
+    {"a dips opposite the seam", 200, 300, 100, -40, -75, -30, false, 0, false, 2, 65.5, false},
+    {"a roof", 300, 400, 100, 0, -70, 70, false, 0, false, 4, 220.4, false},
+    {"a large cone", 805.8, 1299.1, 85.2, -106.01, -59.5, -13.6, false, 0, false, 2, 64.2, false},
+    {"turned over, zasuk", 735.8, 436.7, 138.7, 44.24, 25.5, 68.2, true, 0, false, 2, -1, false},
+    {"turned over", 300, 200, 100, 0, -70, -20, false, 0, false, 2, -1, false},
+    {"zasuk", 200, 300, 100, 40, 30, 75, true, 0, false, 2, 65.5, false},
+    {"stretched, with tabs", 200, 300, 100, -40, -75, -30, false, 10, true, 2, 65.5, false},
+    // Plane a just reaches the bottom around the far generator: corners at 180 ± 0.4°.
+    {"a short chord at the middle", 200, 300, 100, 0, kShortChordA, -30, false, 0, false, 2, 179.6,
+     false},
+    {"a corner on a whole degree", 200, 300, 100, kWholeDegreeE, -75, -30, false, 0, false, 2, 70,
+     true},
+    // Steeper than the apex: plane a held through it drops along the generators through
+    // the ridge's ends, onto the bottom circle.
+    {"a at the apex limit", 200, 300, 100, -10, -89, -30, false, 0, false, 2, -1, false, true},
+    {"a at the apex limit, large", 819.9, 2419.3, 543.6, -299.8, -89, 30, false, 0, true, 2, -1,
+     false, true},
+    {"no corner", 200, 300, 100, 0, 30, -30, false, 0, false, 0, -1, true},
+    {"no corner, off the axis", 600, 1500, 400, -100, 10, 60, false, 0, true, 0, -1, true},
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -362,10 +625,17 @@ TEST(NotchedConePattern, EveryCutPointLiesOnItsPlaneAndGenerator) {
     const NotchedConeResult r = buildNotchedCone(in, out);
     ASSERT_TRUE(out.allFinite());
     const Solid s = solidOf(r.parameters, c.turned);
+    const std::vector<SolidCorner> corners = bottomCorners(s);
     int onPlane = 0;
     for (int k = 20; k <= 380; ++k) {
       const BackOnSolid b = mapBack(out, s, k);
-      EXPECT_NEAR(b.phi, generatorDeg(k, r.pattern, s) * kPi / 180, 1e-9) << k;  // its generator
+      // Its generator: or, within a degree of it, one where a cut meets the bottom circle.
+      double phi = generatorDeg(k, r.pattern, s) * kPi / 180;
+      for (const SolidCorner& corner : corners)
+        if (std::fabs(corner.phi - (k - 20) * kPi / 180) < kPi / 180 &&
+            std::fabs(corner.phi - b.phi) < 1e-9)
+          phi = corner.phi;
+      EXPECT_NEAR(b.phi, phi, 1e-9) << k;
       EXPECT_GE(b.z, -1e-9) << k;
       if (b.z > 1e-9) {
         EXPECT_NEAR(b.z, s.planeZ(b.x, b.phi), 1e-9) << k;
@@ -466,6 +736,116 @@ TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
     tip = std::min(tip, std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
                                    out.topEdgeY[k] - out.bottomEdgeY[k]) / kT);
   EXPECT_NEAR(tip, 101.26, 0.01);
+}
+
+TEST(NotchedConePattern, TopEdgeFollowsTheCutBetweenSamplesAndKeepsItsCorners) {
+  for (const CornerCase& c : kCornerCases) {
+    SCOPED_TRACE(c.name);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.turned = c.turned;
+    in.parameters.notchedConeStretch = c.stretch;
+    if (c.tabs) in.tabs = tabWidths(10, 10, 10, 8);
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    if (!c.atApexLimit) {
+      ASSERT_DOUBLE_EQ(r.parameters.notchedConeSlopeA, c.a);  // within the limits
+      ASSERT_DOUBLE_EQ(r.parameters.notchedConeSlopeB, c.b);
+    }
+    const Solid s = solidOf(r.parameters, c.turned);
+    const std::vector<SolidCorner> corners = bottomCorners(s);
+    ASSERT_EQ(static_cast<int>(corners.size()), c.corners);
+    for (const SolidCorner& corner : corners) EXPECT_EQ(corner.atRidgeEnd, c.atApexLimit);
+    if (c.nearDeg >= 0) {
+      double nearest = 1e300;
+      for (const SolidCorner& corner : corners)
+        nearest = std::min(nearest, std::fabs(corner.phi * 180 / kPi - c.nearDeg));
+      EXPECT_LT(nearest, 0.1);
+    }
+
+    // Every point of the drawn edge, at the samples and between them, on the cut.
+    const Worst w =
+        topEdgeError(out, s, trueEdge(s, corners), c.stretch, generatorDrops(s, corners));
+    EXPECT_LE(w.distance, 0.01) << "at " << w.phiDeg << "°";
+
+    // Each corner, and each ridge's end, is a point of the drawn edge.
+    std::vector<Point3> wanted;
+    for (const SolidCorner& corner : corners) wanted.push_back(mantlePoint(s, corner.phi, 0));
+    for (double deg : {ridgeEndDeg(s), 360 - ridgeEndDeg(s)})
+      wanted.push_back(mantlePoint(s, deg * kPi / 180, s.l));
+    for (const Point3& p : wanted) {
+      double nearest = 1e300;
+      for (int k = 20; k <= 380; ++k) {
+        const BackOnSolid b = mapBackPoint(out, s, out.topEdgeX[k], out.topEdgeY[k], c.stretch);
+        nearest = std::min(nearest, distance3({b.x, b.y, b.z}, p));
+      }
+      EXPECT_LT(nearest, 1e-6) << "corner at " << std::atan2(p.y, -p.x) * 180 / kPi << "°";
+    }
+
+    // The bottom edge and its tab keep to their arcs, on the top edge's generators.
+    const double tabOut = c.tabs ? 8 : 0;
+    for (int k = 20; k <= 380; ++k) {
+      const BackOnSolid top = mapBackPoint(out, s, out.topEdgeX[k], out.topEdgeY[k], c.stretch);
+      const BackOnSolid bottom =
+          mapBackPoint(out, s, out.bottomEdgeX[k], out.bottomEdgeY[k], c.stretch);
+      const BackOnSolid tab =
+          mapBackPoint(out, s, out.bottomTabEdgeX[k], out.bottomTabEdgeY[k], c.stretch);
+      EXPECT_NEAR(bottom.phi, top.phi, 1e-9) << k;
+      EXPECT_NEAR(bottom.z, 0, 1e-9) << k;
+      EXPECT_NEAR(tab.phi, top.phi, 1e-9) << k;
+      EXPECT_NEAR(tab.z * s.slant() / s.l, -tabOut, 1e-9) << k;
+      // Where the pattern is no higher than its bottom arc, the top edge lies on it too.
+      EXPECT_GE(top.z, -1e-9) << k;
+    }
+
+    // Without a corner (or with one on a whole degree) nothing moves: every sample but
+    // the ridge's ends on its whole degree, the top edge on the solid's cut there.
+    if (c.wholeDegrees) {
+      for (int k = 20; k <= 380; ++k) {
+        const BackOnSolid top = mapBack(out, s, k);
+        EXPECT_NEAR(top.phi, generatorDeg(k, r.pattern, s) * kPi / 180, 1e-9) << k;
+        EXPECT_NEAR(top.z, s.cutZ(top.phi), 1e-9) << k;
+      }
+    }
+  }
+}
+
+TEST(NotchedConePattern, SamplesKeepTheirOrderAroundTheMantle) {
+  // Samples put on corners and ridge ends never pass a neighbour: mapped back, their
+  // generators run from the seam round to the seam. Steep slopes are held at their limits,
+  // where corners fall next to (or on) the ridge's ends.
+  std::mt19937 rng(2020);
+  std::uniform_real_distribution<double> u(0, 1);
+  int moved = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const double o1 = 50 + 3000 * u(rng);
+    const double o2 = u(rng) < 0.5 ? o1 * (1.1 + 2 * u(rng)) : o1 / (1.1 + 2 * u(rng));
+    const double l = 5 + 800 * u(rng);
+    NotchedConeInput in = coneInput(o1, o2, l, (2 * u(rng) - 1) * o2 / 6.3,
+                                    (2 * u(rng) - 1) * 89, (2 * u(rng) - 1) * 89);
+    in.options.turned = run % 2;
+    in.parameters.notchedConeStretch = run % 3 == 0 ? 20 * u(rng) : 0;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    const Solid s = solidOf(r.parameters, in.options.turned);
+    const double stretch = r.parameters.notchedConeStretch;
+    const double apexX = out.bottomEdgeX[200] / kT;
+    const double apexY = out.bottomEdgeY[200] / kT - r.pattern.radius1;
+    double last = -1;
+    for (int k = 20; k <= 380; ++k) {
+      // A cut held at the apex (or nudged 0.001 mm off it) has no generator of its own.
+      if (std::hypot(out.topEdgeX[k] / kT - apexX, out.topEdgeY[k] / kT - apexY) < 0.01) continue;
+      const double phi = mapBackPoint(out, s, out.topEdgeX[k], out.topEdgeY[k], stretch).phi;
+      ASSERT_GE(phi, last - 1e-9) << "run " << run << " k " << k << " o1 " << o1 << " o2 " << o2
+                                  << " l " << l << " e " << r.parameters.notchedConeRidgeOffset
+                                  << " a " << r.parameters.notchedConeSlopeA << " b "
+                                  << r.parameters.notchedConeSlopeB;
+      if (std::fabs(phi - (k - 20) * kPi / 180) > 1e-6) ++moved;
+      last = phi;
+    }
+  }
+  EXPECT_GT(moved, 1000);
 }
 
 TEST(NotchedConePattern, PlaneNearTheBottomCentreKeepsTrueHeights) {
@@ -892,6 +1272,41 @@ TEST(NotchedConeHole, OpeningIsAsLongAsTheDevelopedTopEdge) {
     const double around = polylineLength(hole.topEdgeX, hole.topEdgeY, 0, 360);
     EXPECT_NEAR(around / top, 1, 1e-4);
     EXPECT_NEAR(top / kT, solidOf(r.parameters, false).cutLength(), 1e-4 * top / kT);
+  }
+}
+
+TEST(NotchedConeHole, OutlineFollowsTheCutFaceBetweenSamplesAndKeepsItsCorners) {
+  for (const CornerCase& c : kCornerCases) {
+    SCOPED_TRACE(c.name);
+    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    in.options.hole = true;
+    in.options.turned = c.turned;
+    in.options.tabs = c.tabs;
+    in.tabInnerSetting = 5;
+    PatternOutline out;
+    const NotchedConeResult r = buildNotchedCone(in, out);
+    ASSERT_TRUE(out.allFinite());
+    const Solid s = solidOf(r.parameters, false);  // the opening is drawn mirrored instead
+    const std::vector<SolidCorner> corners = bottomCorners(s);
+    ASSERT_EQ(static_cast<int>(corners.size()), c.corners);
+    std::vector<std::pair<Point3, Point3>> straight = bottomChords(s, corners);
+    ASSERT_EQ(2 * straight.size(), corners.size());
+    for (const auto& drop : generatorDrops(s, corners)) straight.push_back(drop);
+
+    const Worst w = openingError(out, s, c.turned, trueEdge(s, corners), straight);
+    EXPECT_LE(w.distance, 0.01) << "at " << w.phiDeg << "°";
+
+    // Each end of a chord is a point of the outline, and so is each ridge's end.
+    std::vector<Point3> wanted;
+    for (const SolidCorner& corner : corners) wanted.push_back(mantlePoint(s, corner.phi, 0));
+    for (double deg : {ridgeEndDeg(s), 360 - ridgeEndDeg(s)})
+      wanted.push_back(mantlePoint(s, deg * kPi / 180, s.l));
+    for (const Point3& p : wanted) {
+      double nearest = 1e300;
+      for (int i = 0; i < 360; ++i)
+        nearest = std::min(nearest, distance3(openingVertex(out, s, c.turned, i), p));
+      EXPECT_LT(nearest, 1e-6) << "corner at " << std::atan2(p.y, -p.x) * 180 / kPi << "°";
+    }
   }
 }
 
