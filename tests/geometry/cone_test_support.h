@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "geometry/notched_cone.h"
 #include "geometry/pattern_outline.h"
 
 namespace durazid::conetest {
@@ -43,6 +44,22 @@ inline TabWidths tabWidths(double left, double right, double top, float bottom) 
   t.tabWidthTop = top;
   t.tabWidthBottom = bottom;
   return t;
+}
+
+// A notched cone's inputs with its diameters to match, tabs off.
+inline NotchedConeInput notchedConeInput(double o1, double o2, double l, double e, double a,
+                                         double b) {
+  NotchedConeInput in;
+  NotchedConeParameters& p = in.parameters;
+  p.notchedConeCircumference1 = o1;
+  p.notchedConeCircumference2 = o2;
+  p.notchedConeDiameter1 = o1 / kPi;
+  p.notchedConeDiameter2 = o2 / kPi;
+  p.notchedConeLength = l;
+  p.notchedConeRidgeOffset = e;
+  p.notchedConeSlopeA = a;
+  p.notchedConeSlopeB = b;
+  return in;
 }
 
 }  // namespace durazid::conetest

@@ -19,21 +19,7 @@ using namespace durazid::conetest;
 
 namespace {
 
-NotchedConeInput coneInput(double o1, double o2, double l, double e, double a, double b) {
-  NotchedConeInput in;
-  NotchedConeParameters& p = in.parameters;
-  p.notchedConeCircumference1 = o1;
-  p.notchedConeCircumference2 = o2;
-  p.notchedConeDiameter1 = o1 / kPi;
-  p.notchedConeDiameter2 = o2 / kPi;
-  p.notchedConeLength = l;
-  p.notchedConeRidgeOffset = e;
-  p.notchedConeSlopeA = a;
-  p.notchedConeSlopeB = b;
-  return in;
-}
-
-NotchedConeInput defaults() { return coneInput(200, 300, 100, 0, 30, -30); }
+NotchedConeInput defaults() { return notchedConeInput(200, 300, 100, 0, 30, -30); }
 
 class DecimalComma : public ::testing::Test {
  protected:
@@ -417,7 +403,7 @@ TEST(NotchedConeBuild, ClampsAndWritesBackInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e);
     PatternOutline out;
-    const NotchedConeResult r = buildNotchedCone(coneInput(c.o1, c.o2, c.l, c.e, 0, 0), out);
+    const NotchedConeResult r = buildNotchedCone(notchedConeInput(c.o1, c.o2, c.l, c.e, 0, 0), out);
     const NotchedConeParameters& p = r.parameters;
     EXPECT_NEAR(p.notchedConeCircumference1, c.wantO1, 1e-9);
     EXPECT_NEAR(p.notchedConeCircumference2, c.wantO2, 1e-9);
@@ -455,7 +441,7 @@ TEST(NotchedConeBuild, StretchAndShiftsAreClampedInEitherMode) {
   for (bool hole : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "hole " << hole << " stretch " << c.stretch);
-      NotchedConeInput in = coneInput(c.o1, 300, 100, 0, 0, 0);
+      NotchedConeInput in = notchedConeInput(c.o1, 300, 100, 0, 0, 0);
       in.parameters.notchedConeStretch = c.stretch;
       in.parameters.notchedConeHoleShiftX = c.shiftX;
       in.parameters.notchedConeHoleShiftY = c.shiftY;
@@ -501,7 +487,7 @@ TEST(NotchedConeSlopes, LimitTable) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " a " << c.a << " b "
                                     << c.b);
     PatternOutline out;
-    const NotchedConeResult r = buildNotchedCone(coneInput(c.o1, c.o2, 100, c.e, c.a, c.b), out);
+    const NotchedConeResult r = buildNotchedCone(notchedConeInput(c.o1, c.o2, 100, c.e, c.a, c.b), out);
     EXPECT_NEAR(r.parameters.notchedConeSlopeA, c.wantA, 1e-9);
     EXPECT_NEAR(r.parameters.notchedConeSlopeB, c.wantB, 1e-9);
     EXPECT_DOUBLE_EQ(r.writeBacks[8].value, r.parameters.notchedConeSlopeA);
@@ -509,9 +495,9 @@ TEST(NotchedConeSlopes, LimitTable) {
   }
   // The numbers of the examples, as shown.
   PatternOutline out;
-  EXPECT_NEAR(buildNotchedCone(coneInput(200, 300, 100, 0, 85, -85), out)
+  EXPECT_NEAR(buildNotchedCone(notchedConeInput(200, 300, 100, 0, 85, -85), out)
                   .parameters.notchedConeSlopeA, 78.96, 0.005);
-  EXPECT_NEAR(buildNotchedCone(coneInput(200, 300, 100, -10, -89, 0), out)
+  EXPECT_NEAR(buildNotchedCone(notchedConeInput(200, 300, 100, -10, -89, 0), out)
                   .parameters.notchedConeSlopeA, -88.09, 0.005);
 }
 
@@ -525,7 +511,7 @@ TEST(NotchedConeSlopes, AConeFlatterThanTwoDegreesGetsLevelCuts) {
   for (const Case& c : cases) {
     for (bool hole : {false, true}) {
       SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " hole " << hole);
-      NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+      NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
       in.options.hole = hole;
       in.options.tabs = true;
       in.tabInnerSetting = 5;
@@ -568,7 +554,7 @@ TEST_F(DecimalComma, NotchedConePatternDefaultTable) {
 
 TEST(NotchedConePattern, TurnedOverConeKeepsSeamLeftAndBottomBelow) {
   PatternOutline out;
-  const NotchedConeResult r = buildNotchedCone(coneInput(300, 200, 100, 0, 30, -30), out);
+  const NotchedConeResult r = buildNotchedCone(notchedConeInput(300, 200, 100, 0, 30, -30), out);
   const NotchedConePattern& p = r.pattern;
   EXPECT_LT(p.angle, 0);
   EXPECT_NEAR(p.radius1, -303.776, 5e-4);
@@ -586,7 +572,7 @@ TEST(NotchedConePattern, TurnedOverConeKeepsSeamLeftAndBottomBelow) {
 TEST(NotchedConePattern, LevelCutsGiveThePlainFrustum) {
   for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
     PatternOutline out;
-    const NotchedConeResult r = buildNotchedCone(coneInput(o1, o2, 100, 0, 0, 0), out);
+    const NotchedConeResult r = buildNotchedCone(notchedConeInput(o1, o2, 100, 0, 0, 0), out);
     const double s = std::hypot((o2 - o1) / 2 / kPi, 100.0);
     const double R1 = o1 * s / (o2 - o1), R2 = o2 * s / (o2 - o1);
     const double apexX = out.bottomEdgeX[200], apexY = out.bottomEdgeY[200] - R1 * kT;
@@ -619,7 +605,7 @@ TEST(NotchedConePattern, EveryCutPointLiesOnItsPlaneAndGenerator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e << " a "
                                     << c.a << " b " << c.b << " turned " << c.turned);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.turned = c.turned;
     PatternOutline out;
     const NotchedConeResult r = buildNotchedCone(in, out);
@@ -666,7 +652,7 @@ TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e
                                     << " turned " << c.turned << " tabs " << c.tabs);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.turned = c.turned;
     if (c.tabs) in.tabs = tabWidths(10, 10, 10, 10);
     PatternOutline out;
@@ -730,7 +716,7 @@ TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
   }
   // The case measured from outside: the tip 101.26 mm (it was 101.94).
   PatternOutline out;
-  buildNotchedCone(coneInput(200, 300, 100, 8.7, 60, -60), out);
+  buildNotchedCone(notchedConeInput(200, 300, 100, 8.7, 60, -60), out);
   double tip = 1e300;
   for (int k = 20; k <= 380; ++k)
     tip = std::min(tip, std::hypot(out.topEdgeX[k] - out.bottomEdgeX[k],
@@ -741,7 +727,7 @@ TEST(NotchedConePattern, NotchTipAndMarksStandOnTheRidgeEnds) {
 TEST(NotchedConePattern, TopEdgeFollowsTheCutBetweenSamplesAndKeepsItsCorners) {
   for (const CornerCase& c : kCornerCases) {
     SCOPED_TRACE(c.name);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.turned = c.turned;
     in.parameters.notchedConeStretch = c.stretch;
     if (c.tabs) in.tabs = tabWidths(10, 10, 10, 8);
@@ -821,7 +807,7 @@ TEST(NotchedConePattern, SamplesKeepTheirOrderAroundTheMantle) {
     const double o1 = 50 + 3000 * u(rng);
     const double o2 = u(rng) < 0.5 ? o1 * (1.1 + 2 * u(rng)) : o1 / (1.1 + 2 * u(rng));
     const double l = 5 + 800 * u(rng);
-    NotchedConeInput in = coneInput(o1, o2, l, (2 * u(rng) - 1) * o2 / 6.3,
+    NotchedConeInput in = notchedConeInput(o1, o2, l, (2 * u(rng) - 1) * o2 / 6.3,
                                     (2 * u(rng) - 1) * 89, (2 * u(rng) - 1) * 89);
     in.options.turned = run % 2;
     in.parameters.notchedConeStretch = run % 3 == 0 ? 20 * u(rng) : 0;
@@ -851,7 +837,7 @@ TEST(NotchedConePattern, SamplesKeepTheirOrderAroundTheMantle) {
 TEST(NotchedConePattern, PlaneNearTheBottomCentreKeepsTrueHeights) {
   // h_a = 50 − 50·tan 45° is 7e-15 in doubles: the plane meets the axis at the bottom.
   PatternOutline out;
-  const NotchedConeResult r = buildNotchedCone(coneInput(200, 350, 50, 50, 45, -30), out);
+  const NotchedConeResult r = buildNotchedCone(notchedConeInput(200, 350, 50, 50, 45, -30), out);
   ASSERT_TRUE(out.allFinite());
   const Solid s = solidOf(r.parameters, false);
   ASSERT_EQ(r.pattern.notchLeft, 174);
@@ -878,7 +864,7 @@ TEST(NotchedConePattern, NearlyCylindricalConesKeepTheirHeights) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o " << c.o << " a " << c.a);
     PatternOutline out;
-    const NotchedConeResult r = buildNotchedCone(coneInput(c.o, c.o, c.l, 0, c.a, c.b), out);
+    const NotchedConeResult r = buildNotchedCone(notchedConeInput(c.o, c.o, c.l, 0, c.a, c.b), out);
     ASSERT_TRUE(out.allFinite());
     EXPECT_GT(std::fabs(r.pattern.radius1), 1e8 - 1e6);
     const Solid s = solidOf(r.parameters, false);
@@ -889,14 +875,14 @@ TEST(NotchedConePattern, NearlyCylindricalConesKeepTheirHeights) {
     }
   }
   PatternOutline out;
-  EXPECT_NEAR(buildNotchedCone(coneInput(1000, 1000, 1000, 0, 30, -30), out).pattern.seamHeight,
+  EXPECT_NEAR(buildNotchedCone(notchedConeInput(1000, 1000, 1000, 0, 30, -30), out).pattern.seamHeight,
               1091.889, 0.01);
 }
 
 TEST(NotchedConePattern, TurnedIsTheNotchAHalfTurnRound) {
-  NotchedConeInput turned = coneInput(200, 300, 100, 10, 20, -40);
+  NotchedConeInput turned = notchedConeInput(200, 300, 100, 10, 20, -40);
   turned.options.turned = true;
-  const NotchedConeInput plain = coneInput(200, 300, 100, -10, 40, -20);
+  const NotchedConeInput plain = notchedConeInput(200, 300, 100, -10, 40, -20);
   PatternOutline a, b;
   const NotchedConeResult ra = buildNotchedCone(turned, a);
   const NotchedConeResult rb = buildNotchedCone(plain, b);
@@ -914,7 +900,7 @@ TEST(NotchedConePattern, StretchLengthensBothArcs) {
   for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
     for (double st : {10.0, -25.0}) {
       SCOPED_TRACE(testing::Message() << "o1 " << o1 << " stretch " << st);
-      NotchedConeInput in = coneInput(o1, o2, 100, 0, 0, 0);
+      NotchedConeInput in = notchedConeInput(o1, o2, 100, 0, 0, 0);
       in.parameters.notchedConeStretch = st;
       PatternOutline out;
       buildNotchedCone(in, out);
@@ -927,7 +913,7 @@ TEST(NotchedConePattern, StretchLengthensBothArcs) {
 TEST(NotchedConePattern, TabsLieTheirWidthOutsideTheEdges) {
   for (const auto& [o1, o2] : {std::pair{200.0, 300.0}, std::pair{300.0, 200.0}}) {
     SCOPED_TRACE(o1);
-    NotchedConeInput in = coneInput(o1, o2, 100, 0, 30, -30);
+    NotchedConeInput in = notchedConeInput(o1, o2, 100, 0, 30, -30);
     in.tabs = tabWidths(10, 12, 10, 8);
     PatternOutline out;
     buildNotchedCone(in, out);
@@ -991,7 +977,7 @@ TEST(NotchedConePattern, LinesRunBetweenTheirOutlines) {
                         {3000, -(wide - 0.01), 20, 380}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e);
-    NotchedConeInput in = coneInput(200, c.o2, 100, c.e, 20, -20);
+    NotchedConeInput in = notchedConeInput(200, c.o2, 100, c.e, 20, -20);
     in.tabs = tabWidths(10, 10, 10, 10);
     PatternOutline out;
     const NotchedConeResult r = buildNotchedCone(in, out);
@@ -1061,7 +1047,7 @@ TEST(NotchedConeHole, CaptionTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " b " << c.b
                                     << " turned " << c.turned);
-    NotchedConeInput in = coneInput(c.o1, c.o2, 100, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, 100, c.e, c.a, c.b);
     in.options.hole = true;
     in.options.turned = c.turned;
     PatternOutline out;
@@ -1096,7 +1082,7 @@ TEST(NotchedConeHole, EveryOutlinePointLiesOnItsPlaneAndTheCone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " e " << c.e << " a " << c.a << " turned "
                                     << c.turned);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.hole = true;
     in.options.turned = c.turned;
     PatternOutline out;
@@ -1159,7 +1145,7 @@ TEST(NotchedConeHole, RidgeLineEndsOnTheTopCircle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e
                                     << " turned " << c.turned);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.hole = true;
     in.options.turned = c.turned;
     PatternOutline out;
@@ -1210,7 +1196,7 @@ TEST(NotchedConeHole, HorizontalWidthIsTheChordWhereTheOpeningRunsAlongTheBottom
   for (const Case& c : cases) {
     for (bool turned : {false, true}) {
       SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " turned " << turned);
-      NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+      NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
       in.options.hole = true;
       in.options.turned = turned;
       PatternOutline out;
@@ -1263,7 +1249,7 @@ TEST(NotchedConeHole, OpeningIsAsLongAsTheDevelopedTopEdge) {
                         {200, 300, 100, r2 / 2, 30, -30}, {1500, 600, 200, 0, -20, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " o2 " << c.o2 << " e " << c.e);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     PatternOutline pattern, hole;
     const NotchedConeResult r = buildNotchedCone(in, pattern);
     in.options.hole = true;
@@ -1278,7 +1264,7 @@ TEST(NotchedConeHole, OpeningIsAsLongAsTheDevelopedTopEdge) {
 TEST(NotchedConeHole, OutlineFollowsTheCutFaceBetweenSamplesAndKeepsItsCorners) {
   for (const CornerCase& c : kCornerCases) {
     SCOPED_TRACE(c.name);
-    NotchedConeInput in = coneInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+    NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
     in.options.hole = true;
     in.options.turned = c.turned;
     in.options.tabs = c.tabs;
@@ -1322,7 +1308,7 @@ TEST(NotchedConeHole, ChordAlongTheBottomDiscIsSpreadEvenly) {
   for (const Case& c : cases) {
     for (bool turned : {false, true}) {
       SCOPED_TRACE(testing::Message() << "a " << c.a << " b " << c.b << " turned " << turned);
-      NotchedConeInput in = coneInput(200, 300, 100, 0, c.a, c.b);
+      NotchedConeInput in = notchedConeInput(200, 300, 100, 0, c.a, c.b);
       in.options.hole = true;
       in.options.turned = turned;
       PatternOutline out;
@@ -1371,7 +1357,7 @@ TEST(NotchedConeHole, InnerTabStaysInsideTheOpening) {
   for (const Case& c : cases) {
     for (bool turned : {false, true}) {
       SCOPED_TRACE(testing::Message() << "o1 " << c.o1 << " a " << c.a << " turned " << turned);
-      NotchedConeInput in = coneInput(c.o1, c.o2, 100, c.e, c.a, c.b);
+      NotchedConeInput in = notchedConeInput(c.o1, c.o2, 100, c.e, c.a, c.b);
       in.options.hole = true;
       in.options.turned = turned;
       in.options.tabs = true;

@@ -196,16 +196,7 @@ TruncatedConeInput truncated(double o1, double o2, double l, double top, double 
 }
 
 NotchedConeInput notched(double o1, double o2, double l, double e, double a, double b) {
-  NotchedConeInput in;
-  NotchedConeParameters& p = in.parameters;
-  p.notchedConeCircumference1 = o1;
-  p.notchedConeCircumference2 = o2;
-  p.notchedConeDiameter1 = o1 / kPi;
-  p.notchedConeDiameter2 = o2 / kPi;
-  p.notchedConeLength = l;
-  p.notchedConeRidgeOffset = e;
-  p.notchedConeSlopeA = a;
-  p.notchedConeSlopeB = b;
+  NotchedConeInput in = notchedConeInput(o1, o2, l, e, a, b);
   in.tabs = kTabs10;
   in.options.tabs = true;
   in.tabInnerSetting = 10;
@@ -294,6 +285,9 @@ std::vector<Case> cases() {
   add("truncated cone 600/300, 55/-50, rotation 90", truncated(600, 300, 150, 55, -50, 90),
       false);
   add("notched opening e -40, -75/-30", holeOf(notched(200, 300, 100, -40, -75, -30)), true);
+  // Cuts that run down onto the bottom circle: corners in the cut edge.
+  add("notched cone roof e 0, -70/70", notched(300, 400, 100, 0, -70, 70), false);
+  add("notched cone e -40, -75/-30", notched(200, 300, 100, -40, -75, -30), false);
   // Without a loop.
   add("branch 300 on 600", branch(600, 300, 300, 0, 10), false);
   add("elbow hole", holeOf(elbow(600, 200, 90, 3, 10)), true);
