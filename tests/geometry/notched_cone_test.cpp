@@ -187,6 +187,16 @@ std::vector<SolidCorner> bottomCorners(const Solid& s) {
   return corners;
 }
 
+// The points that the drawn edge must pass through: the corners on the bottom circle and
+// the ridge's two ends on the top circle.
+std::vector<Point3> cornerPoints(const Solid& s, const std::vector<SolidCorner>& corners) {
+  std::vector<Point3> points;
+  for (const SolidCorner& corner : corners) points.push_back(mantlePoint(s, corner.phi, 0));
+  for (double deg : {ridgeEndDeg(s), 360 - ridgeEndDeg(s)})
+    points.push_back(mantlePoint(s, deg * kPi / 180, s.l));
+  return points;
+}
+
 // Where the edge drops along a generator at a ridge's end: from the top circle down to
 // the bottom circle.
 std::vector<std::pair<Point3, Point3>> generatorDrops(const Solid& s,
@@ -755,11 +765,7 @@ TEST(NotchedConePattern, TopEdgeFollowsTheCutBetweenSamplesAndKeepsItsCorners) {
     EXPECT_LE(w.distance, 0.01) << "at " << w.phiDeg << "°";
 
     // Each corner, and each ridge's end, is a point of the drawn edge.
-    std::vector<Point3> wanted;
-    for (const SolidCorner& corner : corners) wanted.push_back(mantlePoint(s, corner.phi, 0));
-    for (double deg : {ridgeEndDeg(s), 360 - ridgeEndDeg(s)})
-      wanted.push_back(mantlePoint(s, deg * kPi / 180, s.l));
-    for (const Point3& p : wanted) {
+    for (const Point3& p : cornerPoints(s, corners)) {
       double nearest = 1e300;
       for (int k = 20; k <= 380; ++k) {
         const BackOnSolid b = mapBackPoint(out, s, out.topEdgeX[k], out.topEdgeY[k], c.stretch);
@@ -1283,11 +1289,7 @@ TEST(NotchedConeHole, OutlineFollowsTheCutFaceBetweenSamplesAndKeepsItsCorners) 
     EXPECT_LE(w.distance, 0.01) << "at " << w.phiDeg << "°";
 
     // Each end of a chord is a point of the outline, and so is each ridge's end.
-    std::vector<Point3> wanted;
-    for (const SolidCorner& corner : corners) wanted.push_back(mantlePoint(s, corner.phi, 0));
-    for (double deg : {ridgeEndDeg(s), 360 - ridgeEndDeg(s)})
-      wanted.push_back(mantlePoint(s, deg * kPi / 180, s.l));
-    for (const Point3& p : wanted) {
+    for (const Point3& p : cornerPoints(s, corners)) {
       double nearest = 1e300;
       for (int i = 0; i < 360; ++i)
         nearest = std::min(nearest, distance3(openingVertex(out, s, c.turned, i), p));

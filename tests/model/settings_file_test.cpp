@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "support/ended_process.h"
 #include "support/failing_disk.h"
 
 namespace durazid {
@@ -836,17 +837,8 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
   }
 }
 
-// A process id that surely runs no process now: a child that has ended and been reaped.
-pid_t endedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
-  const std::string dead = std::to_string(endedProcessId());
+  const std::string dead = std::to_string(test::endedProcessId());
   const std::string own = std::to_string(::getpid());
   const std::string alive = std::to_string(::getppid());
   const std::vector<std::string> stale = {
@@ -894,7 +886,7 @@ TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
 // A save killed between writing its temporary file and the rename leaves a file of
 // exactly the name the writer gives it; start-up removes such a file.
 TEST_F(SettingsFolder, TheWritersTemporaryNamesAreTheOnesStartUpRemoves) {
-  const pid_t dead = endedProcessId();
+  const pid_t dead = test::endedProcessId();
   for (const char* name : {"podatki.DAT", "podatki.DAT.bak", "tiskalnik.DAT"})
     for (unsigned n : {0u, 1u, 4294967295u}) {
       const std::string temp = temporaryFileName(name, dead, n);

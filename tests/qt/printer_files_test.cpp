@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/qt/qt_printer.h"
+#include "support/ended_process.h"
 #include "support/failing_disk.h"
 
 namespace durazid::platform::qt {
@@ -250,20 +251,11 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
   }
 }
 
-// A process id that surely runs no process now: a child that has ended and been reaped.
-pid_t endedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 // A print killed before its file took the old one's place leaves its temporary file;
 // the next start removes it, beside the chosen file and beside a link's target, and
 // nothing else.
 TEST(PrinterOutputFile, StartUpRemovesTheTemporaryFilesOfAKilledPrint) {
-  const std::string dead = std::to_string(endedProcessId());
+  const std::string dead = std::to_string(test::endedProcessId());
   const std::string alive = std::to_string(::getppid());
   struct Case {
     const char* what;
