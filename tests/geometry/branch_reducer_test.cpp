@@ -25,29 +25,9 @@ constexpr double kDeg = 180 / 3.14159265358979323846;
 // seam then ends that far past it.
 constexpr double kApexNudge = 0.0011;
 
-std::string text(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  return buf;
-}
-
 double parsed(const char* t) {
   std::string copy = t;
   return parseDecimalComma(copy);
-}
-
-BranchReducerInput reducerOnPipe(double O, double o2, double o1, double l, double slope) {
-  BranchReducerInput in;
-  in.boxes.mainCircumference = text(O);
-  in.boxes.circumference2 = text(o2);
-  in.boxes.circumference1 = text(o1);
-  in.boxes.length = text(l);
-  in.boxes.slope = text(slope);
-  in.boxes.stretch = "0";
-  in.boxes.holeStretch = "0";
-  in.boxes.holeShiftY = "0";
-  in.boxes.holeShiftX = "0";
-  return in;
 }
 
 double written(const BranchReducerResult& r, const std::string& box) {
@@ -196,7 +176,7 @@ TEST(BranchReducerPattern, EveryCutPointLiesOnTheMainPipeAndTheCone) {
     const double l = R * (1.05 + 6 * u(rng));
     BranchReducerInput in = reducerOnPipe(O, o2, o1, l, (2 * u(rng) - 1) * 80);
     in.options.turned = u(rng) < 0.5;
-    in.boxes.stretch = text(-0.9 * std::min({o1, o2, 100.0}) + 150 * u(rng));
+    in.boxes.stretch = boxText(-0.9 * std::min({o1, o2, 100.0}) + 150 * u(rng));
     if (run % 3 == 0) in.tabs = tabWidths(30 * u(rng), 30 * u(rng), 30 * u(rng), 30 * u(rng));
     PatternOutline out;
     const BranchReducerResult r = buildBranchReducer(in, out);
@@ -243,7 +223,7 @@ TEST(BranchReducerPattern, StretchLengthensBothArcsAndKeepsTheGenerators) {
     BranchReducerInput in = reducerOnPipe(1000, c.o2, c.o1, 400, 20);
     PatternOutline plain;
     buildBranchReducer(in, plain);
-    in.boxes.stretch = text(c.stretch);
+    in.boxes.stretch = boxText(c.stretch);
     PatternOutline out;
     const BranchReducerResult r = buildBranchReducer(in, out);
     EXPECT_EQ(r.parameters.branchReducerStretch, c.stretch);
@@ -661,7 +641,7 @@ TEST(BranchReducerHole, Placement) {
     in.options.centreInFrame = c.centre;
     in.boxes.holeShiftX = c.shx;
     in.boxes.holeShiftY = c.shy;
-    in.boxes.holeStretch = text(c.stretch);
+    in.boxes.holeStretch = boxText(c.stretch);
     PatternOutline out;
     const BranchReducerResult r = buildBranchReducer(in, out);
     const double shx = r.parameters.branchReducerHoleShiftX;
@@ -768,7 +748,7 @@ TEST(BranchReducerProperty, AnyBoxesGiveAFiniteUncrossedOutline) {
     if (pick < 0.03) return "abc";
     if (pick < 0.04) return "99999999999999999999999999999";
     if (pick < 0.05) return "-0";
-    std::string t = text(lo + (hi - lo) * u(rng));
+    std::string t = boxText(lo + (hi - lo) * u(rng));
     for (char& ch : t)
       if (ch == '.') ch = ',';
     return t;

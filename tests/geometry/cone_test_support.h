@@ -2,7 +2,10 @@
 // Independent measures for the cone developments' tests: lengths, distances, insideness.
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "geometry/branch_reducer.h"
 #include "geometry/notched_cone.h"
 #include "geometry/pattern_outline.h"
 
@@ -59,6 +62,26 @@ inline NotchedConeInput notchedConeInput(double o1, double o2, double l, double 
   p.notchedConeRidgeOffset = e;
   p.notchedConeSlopeA = a;
   p.notchedConeSlopeB = b;
+  return in;
+}
+
+// A box text of v as the user could type it.
+inline std::string boxText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  return buf;
+}
+
+// A branch with reducer on its main pipe as typed into the boxes, no stretch or shift,
+// tabs off.
+inline BranchReducerInput reducerOnPipe(double O, double o2, double o1, double l, double slope) {
+  BranchReducerInput in;
+  in.boxes.mainCircumference = boxText(O);
+  in.boxes.circumference2 = boxText(o2);
+  in.boxes.circumference1 = boxText(o1);
+  in.boxes.length = boxText(l);
+  in.boxes.slope = boxText(slope);
+  in.boxes.stretch = in.boxes.holeStretch = in.boxes.holeShiftY = in.boxes.holeShiftX = "0";
   return in;
 }
 

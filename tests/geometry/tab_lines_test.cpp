@@ -203,20 +203,8 @@ NotchedConeInput notched(double o1, double o2, double l, double e, double a, dou
   return in;
 }
 
-std::string text(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-
-BranchReducerInput reducerOnPipe(double O, double o2, double o1, double l, double slope) {
-  BranchReducerInput in;
-  in.boxes.mainCircumference = text(O);
-  in.boxes.circumference2 = text(o2);
-  in.boxes.circumference1 = text(o1);
-  in.boxes.length = text(l);
-  in.boxes.slope = text(slope);
-  in.boxes.stretch = in.boxes.holeStretch = in.boxes.holeShiftY = in.boxes.holeShiftX = "0";
+BranchReducerInput reducerOnPipeWithTabs(double O, double o2, double o1, double l, double slope) {
+  BranchReducerInput in = reducerOnPipe(O, o2, o1, l, slope);
   in.tabs = kTabs10;
   in.options.tabs = true;
   in.tabInnerSetting = 10;
@@ -293,8 +281,8 @@ std::vector<Case> cases() {
   add("elbow hole", holeOf(elbow(600, 200, 90, 3, 10)), true);
   add("truncated cone hole", holeOf(truncated(600, 300, 150, 30, -20, 0)), true);
   add("reducer", reducer(300, 600, 200), false);
-  add("branch with reducer", reducerOnPipe(1000, 600, 300, 400, 20), false);
-  add("branch with reducer hole", holeOf(reducerOnPipe(1000, 600, 300, 400, 20)), true);
+  add("branch with reducer", reducerOnPipeWithTabs(1000, 600, 300, 400, 20), false);
+  add("branch with reducer hole", holeOf(reducerOnPipeWithTabs(1000, 600, 300, 400, 20)), true);
   return c;
 }
 
@@ -357,7 +345,7 @@ TEST(TabLines, WithoutTabsEveryTabLineIsItsEdgeBitForBit) {
        }},
       {"reducer", [](PatternOutline& o) { buildReducer(withoutTabs(reducer(300, 600, 200)), o); }},
       {"branch with reducer", [](PatternOutline& o) {
-         buildBranchReducer(withoutTabs(reducerOnPipe(1000, 600, 300, 400, 20)), o);
+         buildBranchReducer(withoutTabs(reducerOnPipeWithTabs(1000, 600, 300, 400, 20)), o);
        }},
   };
   for (const Built& b : builds) {
@@ -395,7 +383,7 @@ TEST(TabLines, WithoutALoopEveryTabPointIsThePlainOffset) {
          buildNotchedCone(notched(200, 300, 100, 0, 20, 20), o);  // one plane, no V
        }},
       {"branch with reducer", [](PatternOutline& o) {
-         buildBranchReducer(reducerOnPipe(1000, 600, 300, 400, 20), o);
+         buildBranchReducer(reducerOnPipeWithTabs(1000, 600, 300, 400, 20), o);
        }},
   };
   for (const auto& [name, build] : patterns) {
