@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/file_calls.h"
 #include "model/numbers.h"
 
 namespace durazid {
@@ -376,20 +378,7 @@ class Encoder {
 
 std::string errnoText(int e) { return fileErrorText(e); }
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool writeAll(int fd, const std::string& bytes) { return writeAllBytes(fd, bytes.data(), bytes.size()); }
 
 std::atomic<unsigned> gTempCounter{0};
 
@@ -445,11 +434,11 @@ int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesy
 // failure the temporary file is removed and `final` stays as it was.
 bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp,
                      const std::filesystem::path& final, std::string* why) {
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && syncFile(fd) != 0) {
     ok = false;
     err = errno;
   }
-  if (::close(fd) != 0 && ok) {
+  if (closeFile(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
@@ -801,8 +790,17 @@ void FileReplacement::abandon() {
   temp_.clear();
 }
 
+std::string temporaryFilePrefix(const std::string& name) {
+  // Room for ".tmp-" and two numbers of up to 10 digits within a 255-byte name.
+  constexpr std::size_t kMaxKept = 255 - 5 - 10 - 1 - 10;
+  std::size_t keep = std::min(name.size(), kMaxKept);
+  // Never cut a UTF-8 character in two.
+  while (keep < name.size() && keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + ".tmp-";
+}
+
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n) {
-  return name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+  return temporaryFilePrefix(name) + std::to_string(pid) + "-" + std::to_string(n);
 }
 
 void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
@@ -830,7 +828,7 @@ void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::s
       if (ec) return;
       const std::string name = it->path().filename().string();
       for (const std::string& own : names) {
-        const std::string prefix = own + ".tmp-";
+        const std::string prefix = temporaryFilePrefix(own);
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::size_t dash = rest.find('-');

@@ -213,8 +213,11 @@ class FileReplacement {
 };
 
 // The temporary file that a save of `name` writes before its rename:
-// "<name>.tmp-<pid>-<n>".
+// "<name>.tmp-<pid>-<n>", where <name> loses its end when the whole would not fit in
+// 255 bytes (cut between characters), so a file that can be named has a temporary one.
 std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
+// What every temporary file of `name` begins with: "<name, cut as above>.tmp-".
+std::string temporaryFilePrefix(const std::string& name);
 
 // Removes from `folder` the temporary files, of the form temporaryFileName gives, of
 // "podatki.DAT", its backup and "tiskalnik.DAT" that a save killed before its rename

@@ -1,0 +1,63 @@
+#include "model/file_calls.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace durazid {
+
+namespace {
+
+std::mutex gFaultMutex;
+FileFault gFault;
+
+// The errno a test wants `step` to fail with, 0 for none.
+int injected(FileStep step) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  return gFault ? gFault(step) : 0;
+}
+
+}  // namespace
+
+void setFileFault(FileFault fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gFault = std::move(fault);
+}
+
+bool writeAllBytes(int fd, const void* data, std::size_t size, FileStep step) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    if (const int e = injected(step)) {
+      errno = e;
+      return false;
+    }
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int syncFile(int fd) {
+  if (const int e = injected(FileStep::Sync)) {
+    errno = e;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+int closeFile(int fd) {
+  if (const int e = injected(FileStep::Close)) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return ::close(fd);
+}
+
+}  // namespace durazid

@@ -1,0 +1,29 @@
+#pragma once
+// The system calls that write the program's files, in one place, so that a test can
+// make any step fail as a full disk does (where it cannot fill a real one).
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace durazid {
+
+// The steps of writing a file, in their order.
+enum class FileStep { Write, Flush, Close, Sync };
+
+// Writes all `size` bytes (EINTR retried, short writes continued); false with errno
+// set on failure. `step` tells a fault which step this is: a buffered writer's final
+// push of its bytes is Flush.
+bool writeAllBytes(int fd, const void* data, std::size_t size, FileStep step = FileStep::Write);
+// fsync(2) and close(2); -1 with errno set on failure. The descriptor is closed
+// whatever the result.
+int syncFile(int fd);
+int closeFile(int fd);
+
+// For tests: while set, every step asks `fault` first; a non-zero answer is the errno
+// that step fails with, as if the system had said so. An empty function ends it.
+using FileFault = std::function<int(FileStep)>;
+void setFileFault(FileFault fault);
+
+}  // namespace durazid
