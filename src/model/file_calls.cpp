@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cerrno>
 #include <mutex>
 
@@ -58,6 +60,22 @@ int closeFile(int fd) {
     return -1;
   }
   return ::close(fd);
+}
+
+int renameFile(const char* from, const char* to) {
+  if (const int e = injected(FileStep::Rename)) {
+    errno = e;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
+int accessFile(const char* path, int mode) {
+  if (const int e = injected(FileStep::Access)) {
+    errno = e;
+    return -1;
+  }
+  return ::access(path, mode);
 }
 
 }  // namespace durazid

@@ -9,8 +9,9 @@
 
 namespace durazid {
 
-// The steps of writing a file, in their order.
-enum class FileStep { Write, Flush, Close, Sync };
+// The steps of writing a file, in their order (Rename puts a temporary file in place;
+// Access is the check that a file may be written).
+enum class FileStep { Write, Flush, Close, Sync, Rename, Access };
 
 // Writes all `size` bytes (EINTR retried, short writes continued); false with errno
 // set on failure. `step` tells a fault which step this is: a buffered writer's final
@@ -20,6 +21,9 @@ bool writeAllBytes(int fd, const void* data, std::size_t size, FileStep step = F
 // whatever the result.
 int syncFile(int fd);
 int closeFile(int fd);
+// rename(2) and access(2); -1 with errno set on failure.
+int renameFile(const char* from, const char* to);
+int accessFile(const char* path, int mode);
 
 // For tests: while set, every step asks `fault` first; a non-zero answer is the errno
 // that step fails with, as if the system had said so. An empty function ends it.

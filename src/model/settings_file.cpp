@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -384,6 +383,8 @@ std::atomic<unsigned> gTempCounter{0};
 
 constexpr const char* kNotRegularText = "to ni navadna datoteka";
 constexpr const char* kReadOnlyText = "datoteka je samo za branje";
+constexpr const char* kMissingFileText = "datoteka ne obstaja";
+constexpr const char* kNoBackupText = "varnostne kopije ni bilo mogoče narediti: ";
 
 // The end of the chain of symbolic links from `file` (relative targets taken from
 // each link's folder): the file a save writes, as a careful editor does. It need not
@@ -394,14 +395,14 @@ bool resolveLinks(const std::filesystem::path& file, std::filesystem::path& targ
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
       if (errno == ENOENT) return true;
-      if (why) *why = errnoText(errno);
+      if (why) *why = fileErrorText(errno, target);
       return false;
     }
     if (!S_ISLNK(st.st_mode)) return true;
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
     if (ec) {
-      if (why) *why = ec.message();
+      if (why) *why = fileErrorText(ec.value(), target);
       return false;
     }
     target = next.is_absolute() ? next : target.parent_path() / next;
@@ -410,12 +411,31 @@ bool resolveLinks(const std::filesystem::path& file, std::filesystem::path& targ
   return false;
 }
 
-// Whether the user may change the file. Root passes every access check, so for root a
-// file without any write permission still counts as read-only.
-bool writable(const std::filesystem::path& file, const struct stat& st) {
-  if (::access(file.c_str(), W_OK) != 0) return false;
-  if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  return true;
+// Why the user may not change the file (an errno), 0 when it may. Root passes every
+// access check, so for root a file without any write permission still counts as
+// read-only.
+int notWritable(const std::filesystem::path& file, const struct stat& st) {
+  if (accessFile(file.c_str(), W_OK) != 0) return errno;
+  if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return 0;
+}
+
+// Gives the new file `fd` the old file's owner and group where this process may: an
+// ordinary user cannot give a file away but may keep its group. Never fails a save.
+void keepOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0 || now.st_gid == old.st_gid) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // The file stays this user's, as any new file of theirs.
+  }
+}
+
+// The old file's owner, group and mode on the new file `fd`; false (errno set) when the
+// mode cannot be set. The mode comes last: a change of owner clears the set-id bits.
+bool keepAttributes(int fd, const struct stat& old) {
+  keepOwner(fd, old);
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // A new temporary file beside `final`, named after it; -1 on failure (errno set).
@@ -430,10 +450,53 @@ int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesy
   return fd;
 }
 
+// Copies the bytes of `from` into the file `to` itself (truncated, written, flushed to
+// disk, each checked), for a file that a rename cannot replace.
+bool copyInPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) {
+    if (why) *why = fileErrorText(errno, from);
+    return false;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0) {
+    if (why) *why = fileErrorText(errno, to);
+    ::close(in);
+    return false;
+  }
+  struct stat st {};
+  std::string reason;
+  if (::fstat(out, &st) != 0) {
+    reason = fileErrorText(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = kNotRegularText;
+  } else if (::ftruncate(out, 0) != 0) {
+    reason = fileErrorText(errno);
+  }
+  char buf[65536];
+  while (reason.empty()) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno != EINTR) reason = fileErrorText(errno);
+    } else if (n == 0) {
+      break;
+    } else if (!writeAllBytes(out, buf, static_cast<std::size_t>(n))) {
+      reason = fileErrorText(errno);
+    }
+  }
+  ::close(in);
+  if (reason.empty() && syncFile(out) != 0) reason = fileErrorText(errno);
+  if (closeFile(out) != 0 && reason.empty()) reason = fileErrorText(errno);
+  if (!reason.empty() && why) *why = reason;
+  return reason.empty();
+}
+
 // Makes the written temporary file durable and puts it in place of `final`; on any
-// failure the temporary file is removed and `final` stays as it was.
+// failure the temporary file is removed and `final` stays as it was. With
+// `copyWhenStuck`, a file that cannot be renamed over (a mount point) gets the bytes
+// written into it instead, and cannot then be kept whole.
 bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp,
-                     const std::filesystem::path& final, std::string* why) {
+                     const std::filesystem::path& final, std::string* why, bool copyWhenStuck = false) {
   if (ok && syncFile(fd) != 0) {
     ok = false;
     err = errno;
@@ -442,13 +505,18 @@ bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), final.c_str()) != 0) {
+  if (ok && renameFile(temp.c_str(), final.c_str()) != 0) {
     ok = false;
     err = errno;
+    if (copyWhenStuck && (err == EBUSY || err == EXDEV)) {
+      const bool copied = copyInPlace(temp, final, why);
+      ::unlink(temp.c_str());
+      return copied;
+    }
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    if (why) *why = errnoText(err);
+    if (why) *why = fileErrorText(err, temp);
     return false;
   }
   // Make the rename itself durable; a failure here loses nothing already written.
@@ -468,15 +536,16 @@ bool mayReplace(const std::filesystem::path& target, std::optional<struct stat>&
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) {
     if (errno == ENOENT) return true;
-    if (why) *why = errnoText(errno);
+    if (why) *why = fileErrorText(errno, target);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
     if (why) *why = S_ISDIR(st.st_mode) ? fileErrorText(EISDIR) : kNotRegularText;
     return false;
   }
-  if (!writable(target, st)) {
-    if (why) *why = kReadOnlyText;
+  // A file on a read-only filesystem is named as such, not as a read-only file.
+  if (const int err = notWritable(target, st)) {
+    if (why) *why = err == EACCES || err == EPERM ? kReadOnlyText : fileErrorText(err, target);
     return false;
   }
   existing = st;
@@ -490,18 +559,19 @@ bool prepareTarget(const std::filesystem::path& file, std::filesystem::path& tar
 }
 
 // Writes `bytes` in place of `target` through a temporary file and a rename; the
-// file's mode is kept (a private file never becomes readable to others meanwhile).
+// file's owner, group (where this process may set them) and mode are kept (a private
+// file never becomes readable to others meanwhile).
 bool writeReplacement(const std::filesystem::path& target, const std::string& bytes,
                       const std::optional<struct stat>& existing, std::string* why) {
   std::filesystem::path temp;
   const int fd = createTemporary(target, existing ? 0600 : 0666, temp);
   if (fd < 0) {
-    if (why) *why = errnoText(errno);
+    if (why) *why = fileErrorText(errno, target);
     return false;
   }
   bool ok = true;
   int err = 0;
-  if (existing && ::fchmod(fd, existing->st_mode & 07777) != 0) {
+  if (existing && !keepAttributes(fd, *existing)) {
     ok = false;
     err = errno;
   }
@@ -518,13 +588,13 @@ bool keepBackup(const std::filesystem::path& source, const std::filesystem::path
                 std::string* why) {
   const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) {
-    if (why) *why = "no backup: " + errnoText(errno);
+    if (why) *why = kNoBackupText + fileErrorText(errno, source);
     return false;
   }
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
-    if (why) *why = "no backup: not a regular file";
+    if (why) *why = std::string(kNoBackupText) + kNotRegularText;
     return false;
   }
   std::filesystem::path temp;
@@ -532,7 +602,7 @@ bool keepBackup(const std::filesystem::path& source, const std::filesystem::path
   if (out < 0) {
     const int err = errno;
     ::close(in);
-    if (why) *why = "no backup: " + errnoText(err);
+    if (why) *why = kNoBackupText + fileErrorText(err, backup);
     return false;
   }
   bool ok = ::fchmod(out, st.st_mode & 0777) == 0;
@@ -554,7 +624,7 @@ bool keepBackup(const std::filesystem::path& source, const std::filesystem::path
   ::close(in);
   std::string commitWhy;
   if (commitTemporary(out, ok, err, temp, backup, &commitWhy)) return true;
-  if (why) *why = "no backup: " + commitWhy;
+  if (why) *why = kNoBackupText + commitWhy;
   return false;
 }
 
@@ -661,7 +731,7 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
 
     if (r == ReadResult::NotRegular) {
       load.source = SettingsSource::DefaultsInMemory;
-      load.problem = "not a regular file";
+      load.problem = kNotRegularText;
       return load;
     }
     if (r == ReadResult::Ok) {
@@ -670,9 +740,9 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
         load.source = SettingsSource::File;
         return load;
       }
-      why = "damaged";
+      why = "datoteka je poškodovana";
     } else if (r == ReadResult::TooLarge) {
-      why = "too large";
+      why = "datoteka je prevelika";
     }
 
     // The default line takes the name; a damaged file's bytes go to the backup first.
@@ -682,13 +752,13 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
       load.source = load.damaged ? SettingsSource::ReplacedDamaged : SettingsSource::CreatedDefault;
     } else {
       load.source = SettingsSource::DefaultsInMemory;
-      load.problem = (load.damaged ? why + "; " : std::string()) + "default line not written: " + writeWhy;
+      load.problem = (load.damaged ? why + "; " : std::string()) + "privzete vrstice ni bilo mogoče zapisati: " + writeWhy;
     }
   } catch (...) {
     // Paths and strings may throw on exhaustion; the defaults still apply.
     load.settings = defaultSettings();
     load.source = SettingsSource::DefaultsInMemory;
-    load.problem = "unexpected failure";
+    load.problem = "nepričakovana napaka";
   }
   return load;
 }
@@ -710,7 +780,7 @@ std::string fileErrorText(int err) {
     case EACCES:
     case EPERM: return "dostop ni dovoljen";
     case ENOSPC: return "na disku ni dovolj prostora";
-    case EDQUOT: return "kvota diska je porabljena";
+    case EDQUOT: return "na disku ni dovolj prostora";
     case EFBIG: return "datoteka je prevelika";
     case EROFS: return "datotečni sistem je samo za branje";
     case ENOENT: return "mapa ne obstaja";
@@ -721,8 +791,18 @@ std::string fileErrorText(int err) {
     case EIO: return "napaka pri branju ali pisanju na disk";
     case EMFILE:
     case ENFILE: return "odprtih je preveč datotek";
-    default: return std::strerror(err);
+    case ENOMEM: return "ni dovolj pomnilnika";
+    default: return "sistemska napaka " + std::to_string(err);
   }
+}
+
+std::string fileErrorText(int err, const std::filesystem::path& file) {
+  if (err != ENOENT) return fileErrorText(err);
+  // Missing is the file where its folder is there, else the folder.
+  const std::filesystem::path folder = file.parent_path();
+  struct stat st {};
+  const bool folderThere = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return folderThere ? kMissingFileText : fileErrorText(err);
 }
 
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why) {
@@ -738,21 +818,45 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 
 FileReplacement::~FileReplacement() { abandon(); }
 
+namespace {
+
+// Whether the writer may write into `target` itself: still the file `existing` was,
+// a regular file, and it opens for writing.
+bool writableInPlace(const std::filesystem::path& target, const struct stat& existing) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == existing.st_dev &&
+                    st.st_ino == existing.st_ino;
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 bool FileReplacement::begin(const std::filesystem::path& file) {
   abandon();
   error_.clear();
+  inPlace_ = false;
   try {
     std::optional<struct stat> existing;
     if (!prepareTarget(file, target_, existing, &error_)) return false;
     std::filesystem::path temp;
     const int fd = createTemporary(target_, existing ? 0600 : 0666, temp);
     if (fd < 0) {
-      error_ = fileErrorText(errno);
+      const int err = errno;
+      // A folder that takes no new file: the writer writes into the file itself.
+      if (existing && (err == EACCES || err == EPERM) && writableInPlace(target_, *existing)) {
+        temp_ = target_;
+        inPlace_ = true;
+        return true;
+      }
+      error_ = fileErrorText(err, target_);
       return false;
     }
     temp_ = temp;
     // Closed again: the writer opens the file by its name.
-    const bool modeKept = !existing || ::fchmod(fd, existing->st_mode & 07777) == 0;
+    const bool modeKept = !existing || keepAttributes(fd, *existing);
     const int err = errno;
     if (::close(fd) != 0 || !modeKept) {
       error_ = fileErrorText(modeKept ? errno : err);
@@ -769,24 +873,35 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
 
 bool FileReplacement::commit() {
   if (temp_.empty()) {
-    error_ = fileErrorText(ENOENT);
+    error_ = kMissingFileText;
     return false;
+  }
+  if (inPlace_) {
+    // Written into the file itself: only made durable.
+    const int fd = ::open(temp_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0 && syncFile(fd) != 0) err = errno;
+    if (fd >= 0 && closeFile(fd) != 0 && err == 0) err = errno;
+    temp_.clear();
+    if (err != 0) error_ = fileErrorText(err, target_);
+    return err == 0;
   }
   const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    error_ = fileErrorText(errno);
+    error_ = fileErrorText(errno, temp_);
     abandon();
     return false;
   }
   // The temporary file is gone after this, renamed or removed.
-  const bool ok = commitTemporary(fd, true, 0, temp_, target_, &error_);
+  const bool ok = commitTemporary(fd, true, 0, temp_, target_, &error_, true);
   temp_.clear();
   return ok;
 }
 
 void FileReplacement::abandon() {
   if (temp_.empty()) return;
-  ::unlink(temp_.c_str());
+  // In place the file is the target itself and stays.
+  if (!inPlace_) ::unlink(temp_.c_str());
   temp_.clear();
 }
 

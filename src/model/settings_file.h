@@ -178,12 +178,18 @@ bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings&
                       std::string* error);
 
 // Why a file could not be written, as the program's messages say it: the system's
-// reason for the error number `err`, in Slovenian where the program knows it.
+// reason for the error number `err` in Slovenian; a number without its own text reads
+// "sistemska napaka <err>". A full disk and a used-up quota both read "na disku ni
+// dovolj prostora".
 std::string fileErrorText(int err);
+// The same for an error about `file`: a missing file whose folder is there is named as
+// the missing file, not as a missing folder.
+std::string fileErrorText(int err, const std::filesystem::path& file);
 
 // Replaces `file` by `bytes` as saveSettingsFile saves (temporary file, every write,
 // the flush to disk and the close checked, then the rename; links followed, the mode
-// kept, a read-only file or one that is not a regular file refused), without a backup.
+// kept, and the owner and group where this process may set them; a read-only file or
+// one that is not a regular file refused), without a backup.
 // On failure the old file keeps its bytes, no temporary file is left and *why (when
 // given) says why.
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why);
@@ -193,6 +199,14 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 // temporary file, the writer fills it by its name, commit() flushes it to disk and
 // renames it over the file. Until then, and whatever fails, the old file keeps its
 // bytes; an uncommitted temporary file is removed by abandon() or the destructor.
+//
+// Where the file cannot be replaced but may be written, it is written in place, and
+// there its old bytes cannot be kept whole:
+// - the folder takes no new file (EACCES, EPERM) but the file exists: begin() goes in
+//   place, temporary() is the file itself (the writer truncates it as it opens it),
+//   commit() only flushes it to disk, and abandon() and the destructor leave it;
+// - the rename at commit() cannot be done (the file is a mount point: EBUSY, EXDEV):
+//   the temporary file's bytes are copied into the file, then the temporary file goes.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -202,6 +216,8 @@ class FileReplacement {
 
   bool begin(const std::filesystem::path& file);
   const std::filesystem::path& temporary() const { return temp_; }
+  // Whether begin() found the file must be written in place (see above).
+  bool inPlace() const { return inPlace_; }
   bool commit();
   void abandon();
   // Why begin() or commit() failed (fileErrorText's words).
@@ -210,6 +226,7 @@ class FileReplacement {
  private:
   std::filesystem::path target_, temp_;
   std::string error_;
+  bool inPlace_ = false;
 };
 
 // The temporary file that a save of `name` writes before its rename:

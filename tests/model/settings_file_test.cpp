@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "model/file_calls.h"
 #include "model/numbers.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
@@ -758,7 +761,9 @@ TEST_F(SettingsFolder, ReadOnlyFileIsReportedNotReplaced) {
 
 // A save on a full disk, or one whose writes stop part way, keeps the settings file
 // and its backup byte for byte and leaves no temporary file; this holds for the save,
-// for the backup of a damaged file and for the default line written at start-up.
+// for the backup of a damaged file and for the default line written at start-up. Where
+// no filesystem of its own can be mounted, the full disk is the writer's first write
+// failing as a full disk fails.
 TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
   const std::string damaged = "damaged, not a record\r\n";
   const std::string oldBackup = "an older backup\r\n";
@@ -790,19 +795,23 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
       SCOPED_TRACE(std::string(stop.what) + ", " + w.what);
       test::SmallFilesystem disk;
       const fs::path scratch = fs::temp_directory_path() / ("durazid-full-" + std::to_string(::getpid()));
-      if (stop.fullFilesystem && !disk.mounted()) {
-        // Only the superuser mounts one; others run the cases that stop the writes.
-        if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
-        continue;
+      const bool injectedDisk = stop.fullFilesystem && !disk.mounted();
+      if (injectedDisk && &w == &writes[0]) {
+        std::cout << "[   NOTE   ] no filesystem of its own could be mounted; the full disk is injected"
+                  << std::endl;
+        ::testing::Test::RecordProperty("fullDisk", "injected");
       }
-      const fs::path dir = stop.fullFilesystem ? fs::path(disk.path()) : scratch;
+      const fs::path dir = stop.fullFilesystem && !injectedDisk ? fs::path(disk.path()) : scratch;
       fs::remove_all(scratch);
       fs::create_directories(dir);
       {
         std::ofstream(dir / "podatki.DAT", std::ios::binary) << w.before;
         std::ofstream(dir / "podatki.DAT.bak", std::ios::binary) << oldBackup;
       }
-      if (stop.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
+      if (stop.fullFilesystem && !injectedDisk) { ASSERT_TRUE(disk.fill()); }
+      if (injectedDisk) {
+        setFileFault([](FileStep s) { return s == FileStep::Write ? ENOSPC : 0; });
+      }
       bool written = false;
       const rlim_t bytes = stop.oneByteShort ? (w.load ? defaultLine : wanted).size() - 1 : stop.limit;
       // A backup short enough to be written whole is kept before the record fails.
@@ -821,6 +830,7 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
           written = saveSettingsFile(dir, unusualSettings(), nullptr);
         }
       }
+      setFileFault({});
       EXPECT_FALSE(written);
       auto read = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
