@@ -925,7 +925,9 @@ TEST_F(SettingsFolder, StartUpRemovesOnlySurelyAbandonedStaleTemporaryFiles) {
       continue;
     }
     write(dir_ / c.name, c.what);
-    if (c.otherUser) ASSERT_EQ(::chown((dir_ / c.name).c_str(), 65534, 65534), 0) << c.what;
+    if (c.otherUser) {
+      ASSERT_EQ(::chown((dir_ / c.name).c_str(), 65534, 65534), 0) << c.what;
+    }
     ASSERT_TRUE(test::setAge(dir_ / c.name, c.age)) << c.what;
   }
   removeStaleTemporaryFiles(dir_);
