@@ -925,6 +925,24 @@ void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
 
 namespace {
 
+// Whether the file at `path`, a temporary file of process `pid`, is surely abandoned:
+// a regular file (not followed if a link) of this user, not written for
+// kStaleTemporaryFileAge, whose process is gone. Only the time of the last write is
+// judged: the change time also moves with renames and permission changes, which say
+// nothing about a save, and a test cannot set it.
+bool abandonedTemporary(const std::filesystem::path& path, long long pid) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  const auto written = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec)));
+  // A time in the future (another computer's clock) is not old.
+  if (std::chrono::system_clock::now() - written < kStaleTemporaryFileAge) return false;
+  // This process has begun no save yet, so a file with its id was left by an earlier
+  // process that had the same id (as a container's program often has).
+  if (pid == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 // The stale temporary files of `names` in `folder` (see removeStaleTemporaryFiles).
 void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::string>& names) {
   // Digits only, no sign, no leading zero, at most `maxDigits`.
@@ -938,7 +956,6 @@ void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::s
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return;
-    const long long self = ::getpid();
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
       if (ec) return;
       const std::string name = it->path().filename().string();
@@ -953,12 +970,8 @@ void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::s
             pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()) ||
             n > std::numeric_limits<unsigned>::max())
           continue;
-        // Only a file of a save that cannot finish any more: its process is gone, or it
-        // has this process's id (this process has not begun a save yet).
-        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-        if (static_cast<long long>(pid) != self && !gone) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+        // Only a file of a save that cannot finish any more.
+        if (abandonedTemporary(it->path(), static_cast<long long>(pid))) ::unlink(it->path().c_str());
       }
     }
   } catch (...) {

@@ -2,6 +2,7 @@
 // The settings record "podatki.DAT": one line of 79 items in the working folder,
 // read once at start-up and written when the program ends.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -236,10 +237,16 @@ std::string temporaryFileName(const std::string& name, long long pid, unsigned n
 // What every temporary file of `name` begins with: "<name, cut as above>.tmp-".
 std::string temporaryFilePrefix(const std::string& name);
 
+// How long a temporary file must have gone unwritten before start-up may remove it: a
+// save still running elsewhere (another user, a container, another computer on a shared
+// folder, where its process id says nothing) keeps writing or renames it sooner.
+inline constexpr std::chrono::minutes kStaleTemporaryFileAge{10};
+
 // Removes from `folder` the temporary files, of the form temporaryFileName gives, of
 // "podatki.DAT", its backup and "tiskalnik.DAT" that a save killed before its rename
-// left behind: regular files whose process no longer runs or that carry this process's
-// id (call it before this process saves anything). Nothing else is touched. Never throws.
+// left behind: regular files of this user, not written for kStaleTemporaryFileAge,
+// whose process no longer runs or that carry this process's id (call it before this
+// process saves anything). Nothing else is touched. Never throws.
 void removeStaleTemporaryFiles(const std::filesystem::path& folder);
 // The same for the files `names` in `folder`; for a name that is a symbolic link, also
 // beside the file it leads to, where its saves write.

@@ -22,6 +22,7 @@
 #include "platform/qt/qt_printer_setup.h"
 #include "platform/qt/qt_services.h"
 #include "shell/main_window.h"
+#include "shell/process_start.h"
 
 using namespace durazid;
 namespace pq = durazid::platform::qt;
@@ -59,6 +60,8 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt or the program writes anything.
+  prepareProcessForWrites();
   if (!haveDisplay()) {
     std::fputs("durazid: no display available (set DISPLAY or WAYLAND_DISPLAY)\n", stderr);
     return 1;

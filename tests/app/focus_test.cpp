@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 #include "app/app_fixture.h"
 #include "platform/picture_box.h"
@@ -184,24 +185,64 @@ TEST_F(FocusTest, TabIntoAPanelBoxSelectsItsTextSoTypingReplacesIt) {
 // another button, runs the dialog's own default "Zapri".
 class DialogKeysTest : public FocusTest {
  protected:
+  // How long the dialog may take to come up and become active.
+  static constexpr int kDialogUpMs = 10000;
+
   // Runs `inside` once the dialog is up and active; it must end with the dialog gone. If
   // the dialog is still up after that, "Zapri" is clicked and `closedByKeys` stays false.
-  // Waits on the dialog's state, never on a fixed delay, so a busy machine only slows it.
+  // Waits on the dialog's state, never on a fixed delay, so a busy machine only slows it;
+  // a dialog that is not active within kDialogUpMs fails the test and is closed, so the
+  // click that opened it returns.
   void whileUp(pq::FormView& dialog, const std::string& zapri, std::function<void()> inside) {
     closedByKeys = false;
+    outcome = Outcome::Waiting;
     QWidget* window = dialog.window();
     auto* poll = new QTimer(window);
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, window, &dialog, zapri, inside] {
-      if (QApplication::activeModalWidget() != window || !window->isActiveWindow()) return;
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, window, &dialog, zapri, inside, since] {
+      const bool up = QApplication::activeModalWidget() == window && window->isActiveWindow();
+      if (!up && since->elapsed() < kDialogUpMs) return;
       poll->stop();
       poll->deleteLater();
+      if (!up) {
+        outcome = Outcome::NeverUp;
+        ADD_FAILURE() << "the \"" << window->windowTitle().toStdString()
+                      << "\" dialog never became the active modal window";
+        closeIfUp(dialog, zapri);
+        return;
+      }
+      outcome = Outcome::Ran;
       inside();
       closedByKeys = waitUntil([window] { return !window->isVisible(); }, 30000);
-      if (!closedByKeys) QTest::mouseClick(dialog.widget(zapri), Qt::LeftButton);
+      if (!closedByKeys) closeIfUp(dialog, zapri);
     });
     poll->start(20);
   }
+
+  // After the click that opens the dialog: true once `inside` has run; false when the
+  // dialog never became active (the failure is recorded).
+  bool ranInside() {
+    waitUntil([this] { return outcome != Outcome::Waiting; }, kDialogUpMs + 5000);
+    if (outcome == Outcome::Waiting) ADD_FAILURE() << "whileUp never decided whether the dialog came up";
+    return outcome == Outcome::Ran;
+  }
+
   bool closedByKeys = false;
+
+ private:
+  enum class Outcome { Waiting, Ran, NeverUp };
+
+  static void closeIfUp(pq::FormView& dialog, const std::string& zapri) {
+    QWidget* window = dialog.window();
+    if (!window->isVisible()) return;
+    if (QWidget* button = dialog.widget(zapri); button && button->isVisible() && button->isEnabled())
+      QTest::mouseClick(button, Qt::LeftButton);
+    // A click that modality or a hidden button stops: the close button, as the user has it.
+    if (window->isVisible()) window->close();
+  }
+
+  Outcome outcome = Outcome::Waiting;
 };
 
 TEST_F(DialogKeysTest, KortiskBoxesSelectOnTabAndEnterRunsZapri) {
@@ -228,6 +269,7 @@ TEST_F(DialogKeysTest, KortiskBoxesSelectOnTabAndEnterRunsZapri) {
     if (QWidget* at = keyTarget()) QTest::keyClick(at, Qt::Key_Return);
   });
   clickButton("nastavitve");
+  ASSERT_TRUE(ranInside());
   ASSERT_TRUE(idle());
   EXPECT_EQ(desno, "2");
   EXPECT_EQ(levo, "3");
@@ -254,6 +296,7 @@ TEST_F(DialogKeysTest, ZavihkiBoxesSelectOnTabAndEnterRunsZapri) {
   });
   QWidget* check3 = view_->widget("Check3");
   QTest::mouseClick(check3, Qt::LeftButton, {}, QPoint(6, check3->height() / 2));
+  ASSERT_TRUE(ranInside());
   ASSERT_TRUE(idle());
   EXPECT_EQ(levi, "5");
   EXPECT_EQ(zgornji, "7");

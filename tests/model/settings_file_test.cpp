@@ -25,6 +25,7 @@
 #include "model/numbers.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
+#include "support/file_age.h"
 
 namespace durazid {
 namespace {
@@ -880,6 +881,8 @@ TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
   // Only files: a folder or a link of that name is not the program's.
   fs::create_directory(dir_ / ("podatki.DAT.tmp-" + dead + "-8"));
   fs::create_symlink("podatki.DAT", dir_ / ("podatki.DAT.tmp-" + dead + "-9"));
+  // All of them long unwritten: only the name and the kind decide here.
+  for (const auto& e : fs::directory_iterator(dir_)) ASSERT_TRUE(test::setAge(e.path(), test::kLongAgo));
 
   removeStaleTemporaryFiles(dir_);
   std::set<std::string> expected(kept.begin(), kept.end());
@@ -893,6 +896,60 @@ TEST_F(SettingsFolder, StartUpRemovesOnlyTheProgramsOwnStaleTemporaryFiles) {
   removeStaleTemporaryFiles(dir_ / "podatki.DAT");
 }
 
+// A temporary file is removed only when it is surely abandoned: this user's, long
+// unwritten, and of a process that is gone. Another user's save, or one still writing
+// in another container or on another computer, keeps its file.
+TEST_F(SettingsFolder, StartUpRemovesOnlySurelyAbandonedStaleTemporaryFiles) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  const std::string dead = std::to_string(test::endedProcessId());
+  const std::string own = std::to_string(::getpid());
+  const std::string alive = std::to_string(::getppid());
+  const seconds fresh{0};
+  const seconds justNotOld = kStaleTemporaryFileAge - seconds(30);
+  const seconds justOld = kStaleTemporaryFileAge + seconds(30);
+  const bool asRoot = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::string name;
+    seconds age;
+    bool otherUser;
+    bool removed;
+  } cases[] = {
+      {"an old file of an ended process", "podatki.DAT.tmp-" + dead + "-1", test::kLongAgo, false, true},
+      {"just old enough", "tiskalnik.DAT.tmp-" + dead + "-2", justOld, false, true},
+      {"an old file with this process's id", "podatki.DAT.bak.tmp-" + own + "-3", test::kLongAgo, false, true},
+      {"a fresh file of an ended process", "podatki.DAT.tmp-" + dead + "-4", fresh, false, false},
+      {"written a little less long ago", "podatki.DAT.tmp-" + dead + "-5", justNotOld, false, false},
+      {"written in the future (another clock)", "podatki.DAT.tmp-" + dead + "-6", -minutes(60), false, false},
+      {"a fresh file with this process's id", "podatki.DAT.tmp-" + own + "-7", fresh, false, false},
+      {"an old file of a running process", "podatki.DAT.tmp-" + alive + "-8", test::kLongAgo, false, false},
+      {"another user's old file of an ended process", "podatki.DAT.tmp-" + dead + "-9", test::kLongAgo, true,
+       false},
+  };
+  for (const auto& c : cases) {
+    if (c.otherUser && !asRoot) {
+      std::cout << "note: not the superuser, so no file of another user can be made: \"" << c.what
+                << "\" is not checked\n";
+      continue;
+    }
+    write(dir_ / c.name, c.what);
+    if (c.otherUser) {
+      ASSERT_EQ(::chown((dir_ / c.name).c_str(), 65534, 65534), 0) << c.what;
+    }
+    ASSERT_TRUE(test::setAge(dir_ / c.name, c.age)) << c.what;
+  }
+  removeStaleTemporaryFiles(dir_);
+  for (const auto& c : cases) {
+    if (c.otherUser && !asRoot) continue;
+    if (c.removed) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / c.name))) << c.what;
+    } else {
+      EXPECT_EQ(read(dir_ / c.name), c.what) << c.what;
+    }
+  }
+}
+
 // A save killed between writing its temporary file and the rename leaves a file of
 // exactly the name the writer gives it; start-up removes such a file.
 TEST_F(SettingsFolder, TheWritersTemporaryNamesAreTheOnesStartUpRemoves) {
@@ -902,6 +959,7 @@ TEST_F(SettingsFolder, TheWritersTemporaryNamesAreTheOnesStartUpRemoves) {
       const std::string temp = temporaryFileName(name, dead, n);
       EXPECT_EQ(temp, std::string(name) + ".tmp-" + std::to_string(dead) + "-" + std::to_string(n));
       write(dir_ / temp, "half");
+      ASSERT_TRUE(test::setAge(dir_ / temp, test::kLongAgo));
     }
   write(file(), defaultBytes);
   removeStaleTemporaryFiles(dir_);

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_printer.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
+#include "support/file_age.h"
 
 namespace durazid::platform::qt {
 namespace {
@@ -286,6 +287,12 @@ TEST(PrinterOutputFile, StartUpRemovesTheTemporaryFilesOfAKilledPrint) {
                                 "drugo.pdf.tmp-" + dead + "-1", name + ".bak"};
     for (const auto& n : stale) writeFile(where.filePath(QString::fromStdString(n)), "half a print");
     for (const auto& n : kept) writeFile(where.filePath(QString::fromStdString(n)), "keep");
+    // The killed print is long past: only the names decide here.
+    auto age = [&](const std::string& n) {
+      return test::setAge(QFile::encodeName(where.filePath(QString::fromStdString(n))).toStdString(), test::kLongAgo);
+    };
+    for (const auto& n : stale) ASSERT_TRUE(age(n)) << n;
+    for (const auto& n : kept) ASSERT_TRUE(age(n)) << n;
     QtPrinter printer(dir.path().toStdString());
     ASSERT_TRUE(printer.printsToFile());
     for (const auto& n : stale) EXPECT_FALSE(QFileInfo::exists(where.filePath(QString::fromStdString(n)))) << n;

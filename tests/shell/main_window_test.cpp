@@ -21,6 +21,7 @@
 #include "model/numbers.h"
 #include "model/settings_file.h"
 #include "shell/main_window_fixture.h"
+#include "support/file_age.h"
 
 namespace durazid {
 namespace {
@@ -316,6 +317,8 @@ TEST_F(MainWindowTest, StartUpRemovesStaleTemporaryFilesOnly) {
                                          "notes.txt", "podatki.DAT.tmp-" + std::to_string(::getppid()) + "-1"};
   for (const auto& n : stale) writeFile(folder / n, "half");
   for (const auto& n : kept) writeFile(folder / n, "mine");
+  for (const auto& n : stale) ASSERT_TRUE(test::setAge(folder / n, test::kLongAgo)) << n;
+  for (const auto& n : kept) ASSERT_TRUE(test::setAge(folder / n, test::kLongAgo)) << n;
   start();
   for (const auto& n : stale) EXPECT_FALSE(fs::exists(folder / n)) << n;
   for (const auto& n : kept) EXPECT_EQ(readFile(folder / n), "mine") << n;
