@@ -332,12 +332,12 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
                            "\npaper=" + oneLine(choice.paper) + "\n";
   // Not QSaveFile: it takes a failed flush of its buffer at the commit for success and
   // puts a short file in place.
-  const bool ok = replaceFile(std::filesystem::path(path), text, nullptr);
+  std::string why;
+  const bool ok = replaceFile(std::filesystem::path(path), text, &why);
   if (!ok) {
     // Without the file the next start knows nothing of the choice.
     if (error)
-      *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath())) +
+      *error = fileMessage("Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: ", qs(path), why) +
                "\nIzbira tiskalnika ni ohranjena.";
   }
   return ok;
