@@ -161,10 +161,11 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     SCOPED_TRACE(c.what);
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    // Without mount rights every write fails as on a full disk.
+    // Without mount rights every step of the write fails as on a full disk.
     const bool injected = c.fullFilesystem && !disk.mounted();
     if (injected) {
-      std::cout << "note: " << c.what << ": no filesystem could be mounted; ENOSPC injected at every write\n";
+      std::cout << "note: " << c.what
+                << ": no filesystem could be mounted; ENOSPC injected at every step of the write\n";
       RecordProperty("fullDisk", "injected ENOSPC");
     }
     const QString folder = c.fullFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();

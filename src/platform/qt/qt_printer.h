@@ -33,7 +33,7 @@ std::string printerChoicePath(const std::string& workingFolder);
 // Null when the file is missing, unreadable or not a sane choice file.
 std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
 // Temporary file and rename, every write and the flush checked first; on failure the
-// file keeps its bytes, and false is returned with *error set.
+// file keeps its bytes, and false is returned with *error set (the file and why).
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
 
 // Whether a path names one of the program's own files in the working folder
