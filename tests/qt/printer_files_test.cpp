@@ -11,11 +11,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "model/file_calls.h"
 #include "platform/qt/qt_printer.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
@@ -106,9 +109,10 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     const char* what;
     bool fullFilesystem;
     // Runs the job; the printer's failure is expected to start with `told` ("" when the
-    // caller discards the job itself).
+    // caller discards the job itself), and to give `reason` when one is named.
     std::function<void(QtPrinter&, const QString& pdf)> job;
     std::string told;
+    std::string reason = "";
   };
   const std::string fileFailure = "Kvorele ni bilo mogoče shraniti v datoteko: ";
   const Case cases[] = {
@@ -132,7 +136,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
          }
          p.endDoc();
        },
-       fileFailure},
+       fileFailure, "datoteka je prevelika"},
       {"the disk is full", true,
        [](QtPrinter& p, const QString&) {
          drawPage(p, 1000);
@@ -140,7 +144,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
          drawPage(p, 2000);
          p.endDoc();
        },
-       fileFailure},
+       fileFailure, "na disku ni dovolj prostora"},
       {"a folder takes the file's name before the end", false,
        [](QtPrinter& p, const QString& pdf) {
          drawPage(p, 1000);
@@ -158,12 +162,14 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     SCOPED_TRACE(c.what);
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    if (c.fullFilesystem && !disk.mounted()) {
-      // Only the superuser mounts one; the other cases stop the writes without it.
-      if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
-      continue;
+    // Without mount rights every step of the write fails as on a full disk.
+    const bool injected = c.fullFilesystem && !disk.mounted();
+    if (injected) {
+      std::cout << "note: " << c.what
+                << ": no filesystem could be mounted; ENOSPC injected at every step of the write\n";
+      RecordProperty("fullDisk", "injected ENOSPC");
     }
-    const QString folder = c.fullFilesystem ? QString::fromStdString(disk.path()) : scratch.path();
+    const QString folder = c.fullFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
     choosePdf(folder, "kvorela.pdf");
     const QString pdf = QDir(folder).filePath("kvorela.pdf");
     const QByteArray old = "%PDF-1.4 the last good print\n%%EOF\n";
@@ -171,9 +177,14 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     QtPrinter printer(folder.toStdString());
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
-    if (c.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
+    if (injected) {
+      setFileFault([](FileStep) { return ENOSPC; });
+    } else if (c.fullFilesystem) {
+      ASSERT_TRUE(disk.fill());
+    }
 
     c.job(printer, pdf);
+    setFileFault({});
     EXPECT_EQ(printer.outputFile(), "");
     if (c.told.empty()) {
       EXPECT_FALSE(printer.failed()) << printer.failure();
@@ -181,6 +192,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
       EXPECT_TRUE(printer.failed());
       const std::string named = c.told + QFileInfo(pdf).absoluteFilePath().toStdString() + " (";
       EXPECT_EQ(printer.failure().rfind(named, 0), 0u) << printer.failure();
+      if (!c.reason.empty()) { EXPECT_EQ(printer.failure(), named + c.reason + ")"); }
     }
     const bool movedAside = QFileInfo(pdf).isDir();
     EXPECT_EQ(readAll(movedAside ? pdf + "/inside" : pdf), old);
@@ -191,7 +203,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
 
     // With room again, the next print lands under its name.
     if (movedAside) { ASSERT_TRUE(QDir(pdf).removeRecursively()); }
-    if (c.fullFilesystem) { ASSERT_TRUE(QFile::remove(QDir(folder).filePath(".filler"))); }
+    if (c.fullFilesystem && !injected) { ASSERT_TRUE(QFile::remove(QDir(folder).filePath(".filler"))); }
     drawPage(printer, 1000);
     printer.endDoc();
     EXPECT_FALSE(printer.failed()) << printer.failure();
@@ -226,13 +238,15 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
       {"the filesystem is read-only", "kvorela.pdf", [](const QString&) {}, "datotečni sistem je samo za branje",
        true, false},
   };
+  std::string skippedNeedingMount;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.notAsSuperuser && ::geteuid() == 0) continue;
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
     if (c.needsMount && !disk.mounted()) {
-      if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
+      // The file is refused when it is made, a step that no injected fault reaches.
+      skippedNeedingMount = c.what;
       continue;
     }
     const QString folder = c.needsMount ? QString::fromStdString(disk.path()) : scratch.path();
@@ -250,6 +264,8 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     QFile::setPermissions(QDir(folder).filePath("zaklenjena"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+  if (!skippedNeedingMount.empty())
+    GTEST_SKIP() << skippedNeedingMount << ": no filesystem of its own could be mounted (the other cases ran)";
 }
 
 // A print killed before its file took the old one's place leaves its temporary file;

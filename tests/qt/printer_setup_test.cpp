@@ -12,9 +12,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <iostream>
 #include <optional>
 
+#include "model/file_calls.h"
 #include "platform/qt/qt_printer_setup.h"
 #include "support/failing_disk.h"
 #include "support/fake_services.h"
@@ -88,26 +91,35 @@ TEST(PrinterSetup, WriteFailureIsReported) {
 }
 
 // A choice the dialog confirmed but that cannot be stored is told to the user, with
-// the file it concerns and that the choice was not kept; it is never taken as stored.
+// the file it concerns, why, and that the choice was not kept; it is never taken as stored.
 TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   struct Case {
     const char* what;
     std::function<void(const QString& folder)> spoil;
     bool needsPermissions;  // the superuser writes into a read-only folder
+    std::string reason;
   } cases[] = {
-      {"a folder in the file's place", [](const QString& f) { ASSERT_TRUE(QDir(f).mkdir("tiskalnik.DAT")); }, false},
+      {"a folder in the file's place", [](const QString& f) { ASSERT_TRUE(QDir(f).mkdir("tiskalnik.DAT")); }, false,
+       "na tem mestu je mapa"},
       {"a folder in the file's place holding a file",
        [](const QString& f) {
          ASSERT_TRUE(QDir(f).mkpath("tiskalnik.DAT/x"));
        },
-       false},
-      {"the working folder gone", [](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); }, false},
+       false, "na tem mestu je mapa"},
+      {"the working folder gone", [](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); }, false,
+       "mapa ne obstaja"},
       {"a read-only working folder",
        [](const QString& f) {
          ASSERT_TRUE(QFile::remove(f + "/tiskalnik.DAT"));
          ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner));
        },
-       true},
+       true, "dostop ni dovoljen"},
+      {"the disk full at the write",
+       [](const QString&) { setFileFault([](FileStep s) { return s == FileStep::Write ? ENOSPC : 0; }); }, false,
+       "na disku ni dovolj prostora"},
+      {"the disk full at the flush to disk",
+       [](const QString&) { setFileFault([](FileStep s) { return s == FileStep::Sync ? ENOSPC : 0; }); }, false,
+       "na disku ni dovolj prostora"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,9 +136,10 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
     QtPrinterSetup setup(printer, nullptr, &messages);
     closeDialogSoon(true);
     EXPECT_EQ(setup.run(), PrinterSetup::Outcome::NotStored);
+    setFileFault({});
     const std::string told = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() +
-                             "\nIzbira tiskalnika ni ohranjena.";
+                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() + " (" + c.reason +
+                             ")\nIzbira tiskalnika ni ohranjena.";
     EXPECT_EQ(setup.failure(), told);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Durazid");
@@ -167,12 +180,14 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
     SCOPED_TRACE(c.what);
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    if (c.fullFilesystem && !disk.mounted()) {
-      // Only the superuser mounts one; others run the cases that stop the writes.
-      if (::geteuid() == 0) ADD_FAILURE() << "no filesystem of its own could be mounted";
-      continue;
+    // Without mount rights the first write fails as on a full disk.
+    const bool injected = c.fullFilesystem && !disk.mounted();
+    if (injected) {
+      std::cout << "note: " << c.what << ": no filesystem could be mounted; ENOSPC injected at the first write\n";
+      RecordProperty("fullDisk", "injected ENOSPC");
     }
-    const QString folder = c.fullFilesystem ? QString::fromStdString(disk.path()) : scratch.path();
+    const bool realDisk = c.fullFilesystem && !injected;
+    const QString folder = realDisk ? QString::fromStdString(disk.path()) : scratch.path();
     const QString file = QDir(folder).filePath("tiskalnik.DAT");
     const QByteArray old = "printer=\noutput=" + QDir(folder).filePath("star.pdf").toUtf8() + "\npaper=A4\n";
     writeFile(file, old);
@@ -183,7 +198,15 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
     const std::size_t newSize = ("printer=\noutput=" + printer.currentChoice().output + "\npaper=A3\n").size();
     ASSERT_GT(newSize, static_cast<std::size_t>(old.size()));
     const rlim_t limit = std::string(c.what) == "writing stops one byte short" ? newSize - 1 : c.limit;
-    if (c.fullFilesystem) { ASSERT_TRUE(disk.fill()); }
+    if (realDisk) { ASSERT_TRUE(disk.fill()); }
+    bool faultHit = false;
+    if (injected) {
+      setFileFault([&faultHit](FileStep s) {
+        if (s != FileStep::Write || faultHit) return 0;
+        faultHit = true;
+        return ENOSPC;
+      });
+    }
 
     test::RecordingMessageBox messages;
     QtPrinterSetup setup(printer, nullptr, &messages);
@@ -197,17 +220,20 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
       }
       outcome = setup.run();
     }
+    setFileFault({});
+    EXPECT_EQ(injected, faultHit);
     EXPECT_EQ(outcome, PrinterSetup::Outcome::NotStored);
     EXPECT_EQ(readAll(file), old);
     const std::string told = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() +
-                             "\nIzbira tiskalnika ni ohranjena.";
+                             QDir(folder).absoluteFilePath("tiskalnik.DAT").toStdString() + " (" +
+                             (c.fullFilesystem ? "na disku ni dovolj prostora" : "datoteka je prevelika") +
+                             ")\nIzbira tiskalnika ni ohranjena.";
     EXPECT_EQ(setup.failure(), told);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, told);
     // Nothing half written is left beside it.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList({c.fullFilesystem ? ".filler" : "", "tiskalnik.DAT"}).filter(QRegularExpression(".")));
+              QStringList({realDisk ? ".filler" : "", "tiskalnik.DAT"}).filter(QRegularExpression(".")));
     // The next start still finds the old choice.
     EXPECT_EQ(readPrinterChoice(file.toStdString())->output, QDir(folder).filePath("star.pdf").toStdString());
   }

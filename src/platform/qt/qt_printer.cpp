@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPen>
@@ -18,9 +19,66 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
+#include "model/file_calls.h"
+
 namespace durazid::platform::qt {
+
+// The job's PDF on its way into a file. Qt's PDF writer does not look at what its writes
+// return, so every write, the last push of the buffer, the sync and the close are
+// checked here and the first failure's errno is kept.
+class PdfFileSink : public QIODevice {
+ public:
+  explicit PdfFileSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  ~PdfFileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PdfFileSink(const PdfFileSink&) = delete;
+  PdfFileSink& operator=(const PdfFileSink&) = delete;
+
+  // Ends the file: the rest of the buffer, then (when `keep`) the sync, and the close.
+  // Returns the errno of the first step that failed, 0 when the file is whole.
+  int finish(bool keep = true) {
+    if (fd_ < 0) return error_;
+    if (keep) {
+      push(FileStep::Flush);
+      if (error_ == 0 && syncFile(fd_) != 0) remember(errno);
+    }
+    buffer_.clear();
+    const int fd = std::exchange(fd_, -1);
+    if (closeFile(fd) != 0 && keep) remember(errno);
+    close();
+    return error_;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 len) override {
+    if (error_ != 0 || fd_ < 0) return -1;
+    buffer_.append(data, len);
+    if (buffer_.size() >= kChunk) push(FileStep::Write);
+    return error_ != 0 ? -1 : len;
+  }
+
+ private:
+  static constexpr qsizetype kChunk = 16 * 1024;
+
+  void remember(int err) {
+    if (error_ == 0) error_ = err != 0 ? err : EIO;
+  }
+  void push(FileStep step) {
+    if (error_ == 0 && !buffer_.isEmpty() &&
+        !writeAllBytes(fd_, buffer_.constData(), static_cast<std::size_t>(buffer_.size()), step))
+      remember(errno);
+    buffer_.clear();
+  }
+
+  int fd_;
+  int error_ = 0;
+  QByteArray buffer_;
+};
 
 namespace {
 
@@ -69,7 +127,7 @@ std::optional<QPageSize> pageSizeNamed(const std::string& name, const QString& p
 }
 
 // Whether a PDF was written whole: a regular file that ends with the trailer the writer
-// puts last. A full disk leaves the file short and the writer does not say so.
+// puts last. The last check, after every write was seen to succeed.
 bool pdfComplete(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile()) return false;
@@ -274,12 +332,12 @@ bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, st
                            "\npaper=" + oneLine(choice.paper) + "\n";
   // Not QSaveFile: it takes a failed flush of its buffer at the commit for success and
   // puts a short file in place.
-  const bool ok = replaceFile(std::filesystem::path(path), text, nullptr);
+  std::string why;
+  const bool ok = replaceFile(std::filesystem::path(path), text, &why);
   if (!ok) {
     // Without the file the next start knows nothing of the choice.
     if (error)
-      *error = "Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: " +
-               str(QDir::toNativeSeparators(QFileInfo(qs(path)).absoluteFilePath())) +
+      *error = fileMessage("Nastavitev tiskalnika ni bilo mogoče shraniti v datoteko: ", qs(path), why) +
                "\nIzbira tiskalnika ni ohranjena.";
   }
   return ok;
@@ -319,6 +377,9 @@ QtPrinter::QtPrinter(std::string workingFolder)
 
 QtPrinter::~QtPrinter() {
   if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  writer_.reset();
+  if (sink_) sink_->finish(false);
 }
 
 void QtPrinter::usePdf(const std::string& path) {
@@ -484,35 +545,28 @@ bool QtPrinter::beginDrawing() {
     painter_ = std::make_unique<QPainter>();
     bool begun = false;
     if (printsToFile()) {
-      const QString temp = QFile::decodeName(replacement_->temporary().c_str());
-      fullPageBefore_ = printer_->fullPage();
-      printer_->setOutputFileName(temp);
-      printer_->setPageOrientation(turn);
-      printer_->setFullPage(true);
-      device_ = printer_.get();
-      begun = painter_->begin(printer_.get());
-      if (!begun) {
-        restoreDevice();
-        fail(fileMessage(kFileFailure, finalOutput_, openFailure(temp)));
+      const QByteArray temp = replacement_->temporary().c_str();
+      // Not O_EXCL: the file may be made already, or be the output itself.
+      const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        fail(fileMessage(kFileFailure, finalOutput_, fileErrorText(errno)));
+      } else {
+        makeWriter(fd, turn);
+        begun = painter_->begin(writer_.get());
+        if (!begun) fail(fileMessage(kFileFailure, finalOutput_, openFailure(QFile::decodeName(temp))));
       }
     } else {
       const QString folder = QDir::tempPath();
       QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("durazid-XXXXXX.pdf")));
       // Qt gives no folder for a temporary folder that does not exist.
-      const int fd = folder.isEmpty() ? -1 : ::mkstemps(name.data(), 4);
+      const int fd = folder.isEmpty() ? -1 : ::mkostemps(name.data(), 4, O_CLOEXEC);
       if (fd < 0) {
         const QString named = folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
         fail(fileMessage(kSpoolCreateFailure, named, fileErrorText(folder.isEmpty() ? ENOENT : errno)));
       } else {
-        ::close(fd);  // the name stays taken until the job ends
         spoolPath_ = name.toStdString();
-        spool_ = std::make_unique<QPdfWriter>(QFile::decodeName(name));
-        spool_->setResolution(printer_->resolution());
-        spool_->setTitle(QString::fromUtf8(kJobTitle));
-        spool_->setCreator(QStringLiteral("Durazid"));
-        spool_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), turn, QMarginsF()));
-        device_ = spool_.get();
-        begun = painter_->begin(spool_.get());
+        makeWriter(fd, turn);
+        begun = painter_->begin(writer_.get());
         if (!begun) fail(fileMessage(kSpoolWriteFailure, QFile::decodeName(name), openFailure(QFile::decodeName(name))));
       }
     }
@@ -529,7 +583,7 @@ bool QtPrinter::beginDrawing() {
   }
   if (pagePending_) {
     pagePending_ = false;
-    if (!device_->newPage()) {
+    if (!writer_->newPage()) {
       fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
@@ -537,18 +591,29 @@ bool QtPrinter::beginDrawing() {
   return true;
 }
 
-void QtPrinter::dropSpool() {
-  device_ = nullptr;
-  spool_.reset();
-  if (!spoolPath_.empty()) ::unlink(spoolPath_.c_str());
-  spoolPath_.clear();
+void QtPrinter::makeWriter(int fd, QPageLayout::Orientation turn) {
+  sink_ = std::make_unique<PdfFileSink>(fd);
+  writer_ = std::make_unique<QPdfWriter>(sink_.get());
+  writer_->setResolution(printer_->resolution());
+  writer_->setTitle(QString::fromUtf8(kJobTitle));
+  writer_->setCreator(QStringLiteral("Durazid"));
+  // The whole paper as it lies; the printable rectangle is placed by hand.
+  writer_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), turn, QMarginsF()));
 }
 
-void QtPrinter::restoreDevice() {
-  printer_->setFullPage(fullPageBefore_);
-  printer_->setPageOrientation(QPageLayout::Portrait);
-  // The printer names the file it prints to again, not the job's temporary file.
-  if (!finalOutput_.isEmpty()) printer_->setOutputFileName(finalOutput_);
+int QtPrinter::finishFile() {
+  writer_.reset();
+  const int err = sink_ ? sink_->finish() : 0;
+  sink_.reset();
+  return err;
+}
+
+void QtPrinter::dropSpool() {
+  writer_.reset();
+  if (sink_) sink_->finish(false);
+  sink_.reset();
+  if (!spoolPath_.empty()) ::unlink(spoolPath_.c_str());
+  spoolPath_.clear();
 }
 
 void QtPrinter::endDoc() {
@@ -564,11 +629,15 @@ void QtPrinter::endDoc() {
   if (painter_) {
     if (painter_->isActive()) ok = painter_->end();
     painter_.reset();
-    if (printsToFile()) restoreDevice();
   }
+  // Every write of the file, its sync and its close, before anything else looks at it.
+  const int err = begun ? finishFile() : 0;
   std::string why;
   if (printsToFile()) {
-    ok = ok && printer_->printerState() != QPrinter::Error;
+    if (err != 0) {
+      ok = false;
+      why = fileErrorText(err);
+    }
     if (ok && begun && replacement_) {
       // Only a whole file takes the old one's place.
       if (!pdfComplete(QFile::decodeName(replacement_->temporary().c_str()))) {
@@ -581,12 +650,16 @@ void QtPrinter::endDoc() {
     }
     replacement_.reset();  // an uncommitted temporary file goes
   } else if (begun && job_ != Job::Failed) {
-    ok = ok && !spoolPath_.empty() && pdfComplete(QFile::decodeName(spoolPath_.c_str()));
-    if (!ok) {
-      fail(fileMessage(kSpoolWriteFailure, QFile::decodeName(spoolPath_.c_str()), kNotWrittenWhole));
+    const QString spool = QFile::decodeName(spoolPath_.c_str());
+    if (err != 0) {
+      ok = false;
+      fail(fileMessage(kSpoolWriteFailure, spool, fileErrorText(err)));
+    } else if (!ok || spoolPath_.empty() || !pdfComplete(spool)) {
+      ok = false;
+      fail(fileMessage(kSpoolWriteFailure, spool, kNotWrittenWhole));
     } else {
       // The job counts as printed only once the print system has taken it.
-      std::string refused = submitToPrintSystem(*printer_, QFile::decodeName(spoolPath_.c_str()), orientation_ != 1);
+      std::string refused = submitToPrintSystem(*printer_, spool, orientation_ != 1);
       if (!refused.empty()) {
         ok = false;
         fail(std::move(refused));
@@ -603,10 +676,8 @@ void QtPrinter::endDoc() {
 void QtPrinter::abortDoc() {
   pagePending_ = false;
   if (painter_) {
-    if (printsToFile()) printer_->abort();
     if (painter_->isActive()) painter_->end();
     painter_.reset();
-    if (printsToFile()) restoreDevice();
   }
   // The old file stays as it was; nothing reaches the print system.
   replacement_.reset();

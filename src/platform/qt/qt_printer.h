@@ -19,6 +19,8 @@
 
 namespace durazid::platform::qt {
 
+class PdfFileSink;
+
 // The printer choice kept in "tiskalnik.DAT" between runs.
 struct PrinterChoice {
   std::string printer;  // a system printer's name; empty = PDF
@@ -31,7 +33,7 @@ std::string printerChoicePath(const std::string& workingFolder);
 // Null when the file is missing, unreadable or not a sane choice file.
 std::optional<PrinterChoice> readPrinterChoice(const std::string& path);
 // Temporary file and rename, every write and the flush checked first; on failure the
-// file keeps its bytes, and false is returned with *error set.
+// file keeps its bytes, and false is returned with *error set (the file and why).
 bool writePrinterChoice(const std::string& path, const PrinterChoice& choice, std::string* error);
 
 // Whether a path names one of the program's own files in the working folder
@@ -97,8 +99,10 @@ class QtPrinter : public Printer {
   // Begins the document or the pending page; false when the drawing must be dropped.
   bool beginDrawing();
   void fail(std::string text);
-  // Upright again, as between jobs.
-  void restoreDevice();
+  // The job's PDF writer into `fd` (which it takes), laid out as the printer's paper.
+  void makeWriter(int fd, QPageLayout::Orientation turn);
+  // Ends the job's file; the errno of its first failed step, 0 when it is whole.
+  int finishFile();
   void dropSpool();
   double devicePerTwip() const;
   QPen pen() const;
@@ -107,11 +111,11 @@ class QtPrinter : public Printer {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   int orientation_ = 1;
-  bool fullPageBefore_ = false;
   // For a system printer: the job's PDF on its way to the print system.
   std::string spoolPath_;
-  std::unique_ptr<QPdfWriter> spool_;
-  QPagedPaintDevice* device_ = nullptr;  // what the job draws on
+  // The job's PDF, into the spool file or the print file's temporary file.
+  std::unique_ptr<PdfFileSink> sink_;
+  std::unique_ptr<QPdfWriter> writer_;
   QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
   bool pagePending_ = false;
