@@ -334,12 +334,16 @@ TEST(BranchPattern, TabsLieAtTheirWidthFromTheEdges) {
   EXPECT_NEAR(out.lineSeamRightY[30], out.topTabEdgeY[380], 1e-9);
   EXPECT_NEAR(out.lineTabRightY[30], out.topTabEdgeY[400], 1e-9);
   // The middle line marks the 180° generator, half the circumference from the seam, and
-  // reaches the top tab; the tab outline itself lies aside there (offset curve).
+  // reaches the top tab where that passes over it; the tab outline's point 200 lies aside
+  // there (offset curve).
   const double generator = (10 + kPi * 100 / 2) * kT;
   EXPECT_GT(std::fabs(out.topTabEdgeX[200] - generator), 1 * kT);
   for (int i = 0; i <= 50; ++i) EXPECT_NEAR(out.lineMiddleX[i], generator, 1e-9);
   EXPECT_EQ(out.lineMiddleY[0], 0);
-  EXPECT_NEAR(out.lineMiddleY[50], out.topTabEdgeY[200], 1e-9);
+  double middleY = 0;
+  ASSERT_TRUE(tabLineOver(generator, middleY))
+      << "no segment of the top tab line passes over the 180° generator";
+  EXPECT_NEAR(out.lineMiddleY[50], middleY, 1e-6);
 }
 
 TEST(BranchPattern, WithoutTabsTheTabOutlinesCoincide) {
