@@ -179,8 +179,8 @@ bool developBranch(BranchParameters& p, const TabWidths& tabs, double pi,
   lineUp(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400],
          out.topTabEdgeY[400] - out.bottomTabEdgeY[400]);
   // The middle line marks the 180° generator, on the cut curve itself (the tab outline
-  // is offset sideways where the curve slopes).
-  const double middleTop = out.topTabEdgeY[200] - out.bottomTabEdgeY[200];
+  // is offset sideways where the curve slopes), up to where it meets the top tab line.
+  const double middleTop = seamTop(200) - out.bottomTabEdgeY[200];
   for (int i = 0; i < PatternOutline::kMiddlePoints; ++i) {
     out.lineMiddleX[i] = out.topEdgeX[200];
     out.lineMiddleY[i] = i * middleTop / 50;

@@ -134,9 +134,16 @@ void fillPatternLines(PatternOutline& o) {
   fillSeamLine(o, o.lineSeamLeftX, o.lineSeamLeftY, 20);
   fillSeamLine(o, o.lineSeamRightX, o.lineSeamRightY, 380);
   fillLineBetweenTabs(o, o.lineTabRightX, o.lineTabRightY, 400);
-  // The 180° generator on the edge itself; a sloping cut puts its tab point aside.
-  fillLine(o.lineMiddleX, o.lineMiddleY, o.topEdgeX[200], o.topTabEdgeY[200], o.topEdgeX[200],
-           o.bottomTabEdgeY[200]);
+  // The 180° generator on the edge itself; a sloping cut puts its tab point aside, so the
+  // line ends where the generator meets the tab lines, as the seam lines do. The generator
+  // is the upright through its edge points, which meet where a cut runs onto the bottom
+  // circle: its direction is taken a twip along it, not from the other edge point.
+  const double x = o.topEdgeX[200], topY = o.topEdgeY[200], bottomY = o.bottomEdgeY[200];
+  double endX, top, bottom;
+  lineEndOnTabLine(x, topY - 1, x, topY, o.topTabEdgeX, o.topTabEdgeY, 200, endX, top);
+  lineEndOnTabLine(x, bottomY + 1, x, bottomY, o.bottomTabEdgeX, o.bottomTabEdgeY, 200, endX,
+                   bottom);
+  fillLine(o.lineMiddleX, o.lineMiddleY, x, top, x, bottom);
 }
 
 HoleExtent holeExtent(const PatternOutline& o) {

@@ -97,8 +97,9 @@ void fillLineBetweenTabs(const PatternOutline& outline, PatternOutline::Line& xs
 // After placePattern: lineTabLeft (index 0), lineSeamLeft (20), lineSeamRight (380) and
 // lineTabRight (400) from the bottom tab outline to the top one (a seam line along its
 // seam generator onto the tab lines, lineEndOnTabLine); lineMiddle (51 points)
-// at x = topEdgeX[200] (the 180° generator on the edge itself), from topTabEdgeY[200]
-// down to bottomTabEdgeY[200].
+// at x = topEdgeX[200] (the 180° generator on the edge itself), from where it meets the top
+// tab outline down to where it meets the bottom one (lineEndOnTabLine; topTabEdgeY[200] and
+// bottomTabEdgeY[200] when the tab points lie on it).
 void fillPatternLines(PatternOutline& outline);
 
 // ---- Holes: the outline in topEdge, one point per degree at 0..360 (360 closing on 0).

@@ -14,6 +14,7 @@
 #include "cone_test_support.h"
 #include "geometry/branch_reducer.h"
 #include "model/numbers.h"
+#include "tab_test_support.h"
 
 using namespace durazid;
 using namespace durazid::conetest;
@@ -284,9 +285,14 @@ TEST(BranchReducerPattern, TabsOnEverySide) {
     EXPECT_DOUBLE_EQ(out.lineSeamLeftX[30], out.topTabEdgeX[20]);
     EXPECT_DOUBLE_EQ(out.lineSeamRightY[0], out.bottomTabEdgeY[380]);
     EXPECT_DOUBLE_EQ(out.lineTabRightX[30], out.topTabEdgeX[400]);
+    // The middle from where its generator meets the top tab outline to where it meets the
+    // bottom one.
     EXPECT_DOUBLE_EQ(out.lineMiddleX[25], out.topEdgeX[200]);
-    EXPECT_DOUBLE_EQ(out.lineMiddleY[0], out.topTabEdgeY[200]);
-    EXPECT_DOUBLE_EQ(out.lineMiddleY[50], out.bottomTabEdgeY[200]);
+    const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(out);
+    EXPECT_LT(m.topOff, 1e-6);
+    EXPECT_LT(m.bottomOff, 1e-6);
+    EXPECT_GT(m.topFirst, 1 - 1e-9);  // no meeting short of the end
+    EXPECT_GT(m.bottomFirst, 1 - 1e-9);
     // Index 20 and 380 mirror each other about the middle.
     for (const auto& e : edges) {
       EXPECT_NEAR((*e[0])[20] + (*e[0])[380], 2 * out.topEdgeX[200], 1e-7);

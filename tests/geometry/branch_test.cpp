@@ -314,25 +314,36 @@ TEST(BranchPattern, TabsLieAtTheirWidthFromTheEdges) {
     EXPECT_NEAR(out.lineTabRightX[i], out.topEdgeX[400], 1e-9);
   }
   EXPECT_EQ(out.lineSeamLeftY[0], 0);
-  // Up to the tab line where it passes over the seam.
-  for (int i = 0; i < 400; ++i) {
-    const double x0 = out.topTabEdgeX[i], x1 = out.topTabEdgeX[i + 1];
-    if (x0 <= 10 * kT && x1 > 10 * kT) {
-      const double y = out.topTabEdgeY[i] +
-                       (10 * kT - x0) / (x1 - x0) * (out.topTabEdgeY[i + 1] - out.topTabEdgeY[i]);
-      EXPECT_NEAR(out.lineSeamLeftY[30], y, 1e-6);
-      break;
+  // Where the top tab line, running left to right, first passes over x.
+  auto tabLineOver = [&](double x, double& y) {
+    for (int i = 0; i < 400; ++i) {
+      const double x0 = out.topTabEdgeX[i], x1 = out.topTabEdgeX[i + 1];
+      if (x0 <= x && x1 > x) {
+        y = out.topTabEdgeY[i] +
+            (x - x0) / (x1 - x0) * (out.topTabEdgeY[i + 1] - out.topTabEdgeY[i]);
+        return true;
+      }
     }
-  }
+    return false;
+  };
+  // Up to the tab line where it passes over the seam.
+  double seamY = 0;
+  ASSERT_TRUE(tabLineOver(10 * kT, seamY))
+      << "no segment of the top tab line passes over the seam";
+  EXPECT_NEAR(out.lineSeamLeftY[30], seamY, 1e-6);
   EXPECT_NEAR(out.lineSeamRightY[30], out.topTabEdgeY[380], 1e-9);
   EXPECT_NEAR(out.lineTabRightY[30], out.topTabEdgeY[400], 1e-9);
   // The middle line marks the 180° generator, half the circumference from the seam, and
-  // reaches the top tab; the tab outline itself lies aside there (offset curve).
+  // reaches the top tab where that passes over it; the tab outline's point 200 lies aside
+  // there (offset curve).
   const double generator = (10 + kPi * 100 / 2) * kT;
   EXPECT_GT(std::fabs(out.topTabEdgeX[200] - generator), 1 * kT);
   for (int i = 0; i <= 50; ++i) EXPECT_NEAR(out.lineMiddleX[i], generator, 1e-9);
   EXPECT_EQ(out.lineMiddleY[0], 0);
-  EXPECT_NEAR(out.lineMiddleY[50], out.topTabEdgeY[200], 1e-9);
+  double middleY = 0;
+  ASSERT_TRUE(tabLineOver(generator, middleY))
+      << "no segment of the top tab line passes over the 180° generator";
+  EXPECT_NEAR(out.lineMiddleY[50], middleY, 1e-6);
 }
 
 TEST(BranchPattern, WithoutTabsTheTabOutlinesCoincide) {

@@ -1021,9 +1021,14 @@ TEST(NotchedConePattern, LinesRunBetweenTheirOutlines) {
          out.topTabEdgeX[20], out.topTabEdgeY[20]);
     ends(out.lineTabRightX, out.lineTabRightY, out.bottomTabEdgeX[400], out.bottomTabEdgeY[400],
          out.topTabEdgeX[400], out.topTabEdgeY[400]);
+    // The middle line on the 180° generator, from where it meets the top tab line to where
+    // it meets the bottom one.
     for (int j = 0; j <= 50; ++j) EXPECT_DOUBLE_EQ(out.lineMiddleX[j], out.topEdgeX[200]);
-    EXPECT_DOUBLE_EQ(out.lineMiddleY[0], out.topTabEdgeY[200]);
-    EXPECT_NEAR(out.lineMiddleY[50], out.bottomTabEdgeY[200], 1e-9);
+    const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(out);
+    EXPECT_LT(m.topOff, 1e-6);
+    EXPECT_LT(m.bottomOff, 1e-6);
+    EXPECT_GT(m.topFirst, 1 - 1e-9);  // no meeting short of the end
+    EXPECT_GT(m.bottomFirst, 1 - 1e-9);
     if (fixed) {
       // Within half a degree of the seam or the middle generator, not on it.
       EXPECT_GT(std::fabs(out.lineMark1X[30] - out.topEdgeX[c.left]), 0.5 * kT);

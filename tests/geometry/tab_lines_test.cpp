@@ -432,3 +432,129 @@ TEST(TabLines, WithoutALoopEveryTabPointIsThePlainOffset) {
     }
   }
 }
+
+namespace {
+
+struct MiddleCase {
+  std::string name;
+  std::function<void(PatternOutline&, bool tabs)> build;
+  bool topFirst;   // the line is drawn from its top end (the cones) or from the bottom
+  bool unchanged;  // its tab points at 180° stand on the generator: the ends stay on them
+};
+
+// The middle line as it stood on the tab points at 180°, drawn in the line's direction.
+void middleOnTabPoints(const PatternOutline& o, bool topFirst, PatternOutline::Middle& xs,
+                       PatternOutline::Middle& ys) {
+  const double x = o.topEdgeX[200];
+  if (topFirst)
+    fillLine(xs, ys, x, o.topTabEdgeY[200], x, o.bottomTabEdgeY[200]);
+  else
+    fillLine(xs, ys, x, o.bottomTabEdgeY[200], x, o.topTabEdgeY[200]);
+}
+
+template <class Input>
+std::function<void(PatternOutline&, bool)> built(Input in) {
+  return [in](PatternOutline& o, bool tabs) {
+    const Input given = tabs ? in : withoutTabs(in);
+    if constexpr (std::is_same_v<Input, BranchInput>)
+      buildBranch(given, o);
+    else if constexpr (std::is_same_v<Input, TruncatedConeInput>)
+      buildTruncatedCone(given, o);
+    else if constexpr (std::is_same_v<Input, NotchedConeInput>)
+      buildNotchedCone(given, o);
+    else if constexpr (std::is_same_v<Input, ReducerInput>)
+      buildReducer(given, o);
+    else
+      buildBranchReducer(given, o);
+  };
+}
+
+std::vector<MiddleCase> middleCases() {
+  NotchedConeInput wide = notched(598.7, 206.4, 296.5, 22.06, 66.47, -70.46);
+  wide.tabs = tabWidths(39.5, 39.5, 39.5, 39.5);
+  wide.tabInnerSetting = 39.5;
+  return {
+      // The top tab line stands aside at 180° and passes the generator 36 mm lower.
+      {"notched cone, tabs 39.5", built(wide), true, false},
+      // A loop of the top tab line taken out over the middle: its meeting point stands aside.
+      {"notched cone 1313.2/188.1, tabs 10",
+       built(notched(1313.2, 188.1, 386.6, 26.38, 73.7, -68.98)), true, false},
+      // The cut runs onto the bottom circle at 180°: the generator's edge points meet.
+      {"notched cone 1400/700, -50/-80, tabs 10", built(notched(1400, 700, 70, 20, -50, -80)),
+       true, false},
+      {"branch o 100 on O 200, offset 30, slope 20", built(branch(200, 100, 300, 30, 20)), false,
+       false},
+      // The turned top cut slopes at 180°, the bottom cut does not.
+      {"truncated cone 600/300, 55/-50, rotation 90",
+       built(truncated(600, 300, 150, 55, -50, 90)), true, false},
+      {"branch with reducer", built(reducerOnPipeWithTabs(1000, 600, 300, 400, 20)), true, false},
+      {"reducer", built(reducer(300, 600, 200)), true, true},
+  };
+}
+
+}  // namespace
+
+TEST(TabLines, MiddleLineRunsAlongItsGeneratorFromTabLineToTabLine) {
+  const double tolerance = 0.01 * kT;
+  for (const MiddleCase& c : middleCases()) {
+    SCOPED_TRACE(c.name);
+    PatternOutline o;
+    c.build(o, true);
+    ASSERT_TRUE(o.allFinite());
+    const Pt first{o.lineMiddleX[0], o.lineMiddleY[0]};
+    const Pt last{o.lineMiddleX[50], o.lineMiddleY[50]};
+    const Pt top = c.topFirst ? first : last, bottom = c.topFirst ? last : first;
+    // On the 180° generator: the axis the seam's two bottom edge points lie symmetric about
+    // (the edge points at 180° may meet), through both of its edge points.
+    const Pt topEdge{o.topEdgeX[200], o.topEdgeY[200]};
+    const Pt bottomEdge{o.bottomEdgeX[200], o.bottomEdgeY[200]};
+    const Pt seamLeft{o.bottomEdgeX[20], o.bottomEdgeY[20]};
+    const Pt seamRight{o.bottomEdgeX[380], o.bottomEdgeY[380]};
+    auto offAxis = [&](Pt p) {
+      const double d2l = std::pow(p.x - seamLeft.x, 2) + std::pow(p.y - seamLeft.y, 2);
+      const double d2r = std::pow(p.x - seamRight.x, 2) + std::pow(p.y - seamRight.y, 2);
+      return std::fabs(d2l - d2r) / 2 / std::hypot(seamLeft.x - seamRight.x,
+                                                   seamLeft.y - seamRight.y);
+    };
+    ASSERT_LT(offAxis(topEdge), 1e-6);
+    ASSERT_LT(offAxis(bottomEdge), 1e-6);
+    for (int j = 0; j <= 50; ++j) {
+      EXPECT_EQ(o.lineMiddleX[j], o.topEdgeX[200]) << j;
+      EXPECT_LT(offAxis({o.lineMiddleX[j], o.lineMiddleY[j]}), 1e-6) << j;
+    }
+    for (const Pt& e : {topEdge, bottomEdge})
+      EXPECT_LE((top.x - e.x) * (bottom.x - e.x) + (top.y - e.y) * (bottom.y - e.y), 0)
+          << "the line passes the edge point (" << e.x << ", " << e.y << ")";
+    // Its ends on the final tab lines, where it first meets them beyond its edge points.
+    const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(o);
+    EXPECT_LT(m.topOff, tolerance) << "top end " << m.topOff / kT << " mm from the top tab line";
+    EXPECT_LT(m.bottomOff, tolerance)
+        << "bottom end " << m.bottomOff / kT << " mm from the bottom tab line";
+    const double topLength = std::hypot(top.x - topEdge.x, top.y - topEdge.y);
+    const double bottomLength = std::hypot(bottom.x - bottomEdge.x, bottom.y - bottomEdge.y);
+    EXPECT_GT(m.topFirst * topLength, topLength - tolerance)
+        << "the top tab line is met " << (1 - m.topFirst) * topLength / kT
+        << " mm short of the top end";
+    EXPECT_GT(m.bottomFirst * bottomLength, bottomLength - tolerance)
+        << "the bottom tab line is met " << (1 - m.bottomFirst) * bottomLength / kT
+        << " mm short of the bottom end";
+    if (c.unchanged) {
+      PatternOutline::Middle xs, ys;
+      middleOnTabPoints(o, c.topFirst, xs, ys);
+      EXPECT_EQ(o.lineMiddleX, xs);
+      EXPECT_EQ(o.lineMiddleY, ys);
+    }
+  }
+}
+
+TEST(TabLines, WithoutTabsTheMiddleLineStandsOnTheEdgePointsBitForBit) {
+  for (const MiddleCase& c : middleCases()) {
+    SCOPED_TRACE(c.name);
+    PatternOutline o;
+    c.build(o, false);
+    PatternOutline::Middle xs, ys;
+    middleOnTabPoints(o, c.topFirst, xs, ys);
+    EXPECT_EQ(o.lineMiddleX, xs);
+    EXPECT_EQ(o.lineMiddleY, ys);
+  }
+}

@@ -10,6 +10,7 @@
 
 #include "cone_test_support.h"
 #include "geometry/truncated_cone.h"
+#include "tab_test_support.h"
 #include "support/decimal_mark.h"
 
 using namespace durazid;
@@ -559,9 +560,14 @@ TEST_F(TruncatedCone, TabsLieAtTheirWidths) {
     EXPECT_NEAR(out.lineSeamLeftX[0], out.bottomTabEdgeX[20], 1e-9);
     EXPECT_NEAR(out.lineSeamLeftY[30], out.topTabEdgeY[20], 1e-9);
     EXPECT_NEAR(out.lineTabRightX[30], out.topTabEdgeX[400], 1e-9);
+    // The middle one from where its generator meets the top tab outline to where it meets
+    // the bottom one (a turned top cut puts the top tab's point 200 aside).
     EXPECT_NEAR(out.lineMiddleX[25], out.topEdgeX[200], 1e-9);
-    EXPECT_NEAR(out.lineMiddleY[0], out.topTabEdgeY[200], 1e-9);
-    EXPECT_NEAR(out.lineMiddleY[50], out.bottomTabEdgeY[200], 1e-9);
+    const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(out);
+    EXPECT_LT(m.topOff, 1e-6);
+    EXPECT_LT(m.bottomOff, 1e-6);
+    EXPECT_GT(m.topFirst, 1 - 1e-9);  // no meeting short of the end
+    EXPECT_GT(m.bottomFirst, 1 - 1e-9);
   }
 }
 
