@@ -764,14 +764,17 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
 }
 
 bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings& s,
-                      std::string* error) {
+                      std::string* error, std::string* why) {
   std::filesystem::path file;
+  std::string reason;
   try {
     file = folder / kSettingsFileName;
-    if (writeSettingsBytes(folder, encodeSettings(s), nullptr, nullptr)) return true;
+    if (writeSettingsBytes(folder, encodeSettings(s), nullptr, &reason)) return true;
   } catch (...) {
+    reason = fileErrorText(ENOMEM);
   }
   if (error) *error = file.string();
+  if (why) *why = reason;
   return false;
 }
 

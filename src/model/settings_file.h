@@ -174,9 +174,10 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder);
 // that does not read as a record is copied to "podatki.DAT.bak" first, and stays as it
 // is when that cannot be done. On failure returns false, removes the temporary file
 // and, when `error` is given, stores the settings file's path there (the caller shows
-// "Nastavitev ni bilo mogoče shraniti v datoteko: <path>").
+// "Nastavitev ni bilo mogoče shraniti v datoteko: <path> (<reason>)"), and why in
+// `why` (fileErrorText's words) when given.
 bool saveSettingsFile(const std::filesystem::path& folder, const StoredSettings& s,
-                      std::string* error);
+                      std::string* error, std::string* why = nullptr);
 
 // Why a file could not be written, as the program's messages say it: the system's
 // reason for the error number `err` in Slovenian; a number without its own text reads

@@ -352,10 +352,11 @@ bool MainWindow::shraniPodatke() {
     std::string copy = form_.text(box);
     form_.setText(box, formatAllDigits(parseDecimalComma(copy)));
   }
-  std::string path;
+  std::string path, why;
   const StoredSettings stored = collectStoredSettings(state_, settings_, form_);
-  if (saveSettingsFile(services_.workingFolder, stored, &path)) return true;
-  messages_.show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path);
+  if (saveSettingsFile(services_.workingFolder, stored, &path, &why)) return true;
+  messages_.show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path +
+                               (why.empty() ? std::string() : " (" + why + ")"));
   return false;
 }
 

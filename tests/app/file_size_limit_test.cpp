@@ -194,7 +194,8 @@ TEST_F(FileSizeLimitTest, IzhodPastTheLimitSaysSoAndKeepsTheOldSettings) {
     ASSERT_TRUE(limit.ok());
     clickButton("Izhod");
   }
-  EXPECT_TRUE(messageBegins("Nastavitev ni bilo mogoče shraniti v datoteko: " + where(folder_ / "podatki.DAT")))
+  EXPECT_TRUE(messageBegins("Nastavitev ni bilo mogoče shraniti v datoteko: " + where(folder_ / "podatki.DAT") +
+                            " (datoteka je prevelika)"))
       << (messages_.messages.empty() ? "no message" : messages_.messages.front().text);
   EXPECT_EQ(quitCalls_, 1);
   EXPECT_EQ(settingsBytes(), before);

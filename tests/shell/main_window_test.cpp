@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "model/file_calls.h"
 #include "model/numbers.h"
 #include "model/settings_file.h"
 #include "shell/main_window_fixture.h"
@@ -268,12 +269,36 @@ TEST_F(MainWindowTest, SaveFailureIsReportedAndTheProgramStillEnds) {
     ASSERT_GE(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Durazid");
     EXPECT_EQ(messages.messages[0].text,
-              "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+              "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string() +
+                  " (na tem mestu je mapa)");
     EXPECT_EQ(messages.messages.size(), std::string(command) == "Izhod" ? 1u : 2u);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(fs::is_directory(settingsFile()));
   }
   EXPECT_EQ(printerSetup.runs, 1);
+}
+
+// A disk that fills up at any step of the save is named as such; the old file stays.
+TEST_F(MainWindowTest, AFullDiskAtTheSaveIsNamedAndTheOldFileKept) {
+  for (const FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    messages.messages.clear();
+    quits = 0;
+    start();
+    const std::string before = readFile(settingsFile());
+    ASSERT_FALSE(before.empty());
+    form().userEdit("l1", "222");
+    int reached = 0;
+    setFileFault([&](FileStep s) { return s == step && ++reached ? ENOSPC : 0; });
+    form().userPress("Izhod");
+    setFileFault({});
+    EXPECT_GT(reached, 0) << "the save never came to the step";
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Nastavitev ni bilo mogoče shraniti v datoteko: " +
+                                             settingsFile().string() + " (na disku ni dovolj prostora)");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(settingsFile()), before);
+  }
 }
 
 // A damaged file whose bytes cannot be kept (the backup's name is taken by a folder)
@@ -289,7 +314,8 @@ TEST_F(MainWindowTest, DamagedFileWithoutABackupIsNotOverwrittenAtTheEnd) {
   form().userPress("Izhod");
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text,
-            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string());
+            "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string() +
+                " (varnostne kopije ni bilo mogoče narediti: na tem mestu je mapa)");
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(readFile(settingsFile()), damaged);
   EXPECT_TRUE(fs::is_directory(folder / "podatki.DAT.bak"));

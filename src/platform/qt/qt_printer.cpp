@@ -546,8 +546,9 @@ bool QtPrinter::beginDrawing() {
     bool begun = false;
     if (printsToFile()) {
       const QByteArray temp = replacement_->temporary().c_str();
-      // Not O_EXCL: the file may be made already, or be the output itself.
-      const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      // Not O_EXCL: the file is made already, or is the output itself (never a link: a
+      // link put in its place meanwhile is not followed).
+      const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (fd < 0) {
         fail(fileMessage(kFileFailure, finalOutput_, fileErrorText(errno)));
       } else {
