@@ -1,5 +1,6 @@
 #include "model/file_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,6 +77,14 @@ int accessFile(const char* path, int mode) {
     return -1;
   }
   return ::access(path, mode);
+}
+
+int openFile(const char* path, int flags, mode_t mode) {
+  if (const int e = injected(FileStep::Open)) {
+    errno = e;
+    return -1;
+  }
+  return ::open(path, flags, mode);
 }
 
 }  // namespace durazid

@@ -10,8 +10,8 @@
 namespace durazid {
 
 // The steps of writing a file, in their order (Rename puts a temporary file in place;
-// Access is the check that a file may be written).
-enum class FileStep { Write, Flush, Close, Sync, Rename, Access };
+// Access is the check that a file may be written; Open makes the temporary file).
+enum class FileStep { Write, Flush, Close, Sync, Rename, Access, Open };
 
 // Writes all `size` bytes (EINTR retried, short writes continued); false with errno
 // set on failure. `step` tells a fault which step this is: a buffered writer's final
@@ -24,6 +24,8 @@ int closeFile(int fd);
 // rename(2) and access(2); -1 with errno set on failure.
 int renameFile(const char* from, const char* to);
 int accessFile(const char* path, int mode);
+// open(2) of a file to be made; -1 with errno set on failure.
+int openFile(const char* path, int flags, mode_t mode);
 
 // For tests: while set, every step asks `fault` first; a non-zero answer is the errno
 // that step fails with, as if the system had said so. An empty function ends it.

@@ -444,7 +444,7 @@ int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesy
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = final.parent_path() /
            temporaryFileName(final.filename().string(), ::getpid(), gTempCounter.fetch_add(1));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    fd = openFile(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   return fd;

@@ -27,13 +27,14 @@
 #include "model/file_calls.h"
 #include "model/settings_file.h"
 #include "support/failing_disk.h"
+#include "support/ordinary_user.h"
 
 namespace durazid {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
+using test::kNobody;
 constexpr const char* kFullDisk = "na disku ni dovolj prostora";
 
 void put(const fs::path& p, const std::string& bytes) {
@@ -119,62 +120,24 @@ bool printTo(const fs::path& file, const std::string& bytes, std::string* why,
 // superuser could not become another user.
 std::string asOrdinaryUser(const std::function<std::string()>& body, bool& dropped,
                            const std::vector<gid_t>& groups = {}) {
-  dropped = true;
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(fds[0]);
-    std::string report;
-    if (::geteuid() == 0 &&
-        (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(3);
-    }
-    try {
-      report = body();
-    } catch (const std::exception& e) {
-      report = std::string("threw: ") + e.what();
-    }
-    if (!report.empty() && ::write(fds[1], report.data(), report.size()) < 0) ::_exit(2);
-    ::_exit(report.empty() ? 0 : 1);
-  }
-  ::close(fds[1]);
-  std::string report;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool ended = false;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 50) > 0) {
-      char buf[512];
-      const ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n > 0) report.append(buf, static_cast<std::size_t>(n));
-    }
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      ended = true;
-      break;
-    }
-  }
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    ::close(fds[0]);
-    return "the child writing as an ordinary user did not end within 20 s";
-  }
-  for (char buf[512];;) {
-    const ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    report.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fds[0]);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
-    dropped = false;
-    return "";
-  }
-  if (!WIFEXITED(status)) return "the child ended by a signal";
-  if (WEXITSTATUS(status) != 0 && report.empty()) return "the child failed without a report";
-  return report;
+  const test::ChildEnd end = test::runAsOrdinaryUser(
+      [&](int reportFd) {
+        std::string report;
+        try {
+          report = body();
+        } catch (const std::exception& e) {
+          report = std::string("threw: ") + e.what();
+        }
+        if (!report.empty() && ::write(reportFd, report.data(), report.size()) < 0) return 2;
+        return report.empty() ? 0 : 1;
+      },
+      std::chrono::seconds(20), groups);
+  dropped = end.dropped;
+  if (!dropped) return "";
+  if (!end.ended) return "the child writing as an ordinary user did not end within 20 s";
+  if (!WIFEXITED(end.status)) return "the child ended by a signal";
+  if (WEXITSTATUS(end.status) != 0 && end.output.empty()) return "the child failed without a report";
+  return end.output;
 }
 
 // Collects what a child finds wrong, as its report.

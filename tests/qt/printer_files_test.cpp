@@ -2,6 +2,8 @@
 // made is named with the system's reason.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,17 +14,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/file_calls.h"
 #include "platform/qt/qt_printer.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
 #include "support/file_age.h"
+#include "support/ordinary_user.h"
 
 namespace durazid::platform::qt {
 namespace {
@@ -59,6 +68,134 @@ void choosePdf(const QString& folder, const QString& output) {
 }
 
 void drawPage(QtPrinter& printer, double y) { printer.line(1000, y, 5000, y); }
+
+void printTwoPages(QtPrinter& printer) {
+  drawPage(printer, 1000);
+  printer.newPage();
+  drawPage(printer, 2000);
+  printer.endDoc();
+}
+
+// The path as the printer's messages give it.
+std::string absolute(const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); }
+
+struct stat statOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st;
+}
+
+void note(const std::string& text) {
+  std::cout << "[   NOTE   ] " << text << std::endl;
+  ::testing::Test::RecordProperty("note", text);
+}
+
+// A fault for the file steps while it lives.
+class Fault {
+ public:
+  Fault(FileStep step, int err) {
+    setFileFault([step, err](FileStep s) { return s == step ? err : 0; });
+  }
+  ~Fault() { setFileFault({}); }
+  Fault(const Fault&) = delete;
+  Fault& operator=(const Fault&) = delete;
+};
+
+// ---- a print by an ordinary user ----
+// The superuser may write into any folder, so these prints run in a child process as
+// an ordinary user. The child starts this program afresh (a forked copy of a Qt program
+// may not go on using Qt) and runs the one test below, which exists only there.
+
+constexpr const char* kChildFolder = "DURAZID_CHILD_PRINT_FOLDER";  // the working folder
+constexpr const char* kChildProbe = "DURAZID_CHILD_PRINT_PROBE";    // a folder to make a file in
+constexpr const char* kReportTag = "child print: ";
+
+// In the child: two pages printed in the working folder, and what came of them on
+// standard output, one "key=value" a line.
+class ChildPrint : public ::testing::Test {
+ public:
+  void TestBody() override {
+    auto report = [](const char* key, const std::string& value) {
+      std::cout << kReportTag << key << '=' << value << std::endl;
+    };
+    report("uid", std::to_string(::geteuid()));
+    if (const QString probe = qEnvironmentVariable(kChildProbe); !probe.isEmpty()) {
+      const QByteArray name = QFile::encodeName(QDir(probe).filePath("nova"));
+      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      report("probe", fd < 0 ? std::to_string(errno) : "made");
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(name.constData());
+      }
+    }
+    QtPrinter printer(qEnvironmentVariable(kChildFolder).toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    printTwoPages(printer);
+    report("failed", printer.failed() ? "1" : "0");
+    report("failure", printer.failure());
+    report("output", printer.outputFile());
+  }
+};
+
+// Registered only in the child, so that a normal run neither runs nor skips it.
+[[maybe_unused]] const bool kChildPrintRegistered =
+    std::getenv(kChildFolder) != nullptr &&
+    ::testing::RegisterTest("PrinterOutputFileChild", "Print", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new ChildPrint; }) != nullptr;
+
+struct UserPrint {
+  bool ran = false;     // false: the superuser could not become an ordinary user
+  std::string problem;  // how the child failed, "" when it reported
+  std::map<std::string, std::string> report;
+  std::string value(const std::string& key) const {
+    const auto it = report.find(key);
+    return it == report.end() ? "(not reported)" : it->second;
+  }
+};
+
+// The user the child prints as.
+uid_t ordinaryUser() { return ::geteuid() == 0 ? test::kNobody : ::geteuid(); }
+
+// Prints two pages in the working folder `folder` in a child process as an ordinary
+// user (uid and gid 65534 for the superuser, else this process's user); the child
+// first tries to make a file in `probe` when it is given.
+UserPrint printAsOrdinaryUser(const QString& folder, const QString& probe = {}) {
+  UserPrint print;
+  char exe[PATH_MAX] = {};
+  if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) {
+    print.problem = "this program's path is not known";
+    return print;
+  }
+  const std::vector<std::string> args = {exe, "--gtest_filter=PrinterOutputFileChild.Print", "--gtest_output=",
+                                         "--gtest_repeat=1"};
+  std::vector<std::string> env = {std::string(kChildFolder) + "=" + QFile::encodeName(folder).toStdString()};
+  if (!probe.isEmpty()) env.push_back(std::string(kChildProbe) + "=" + QFile::encodeName(probe).toStdString());
+  constexpr int kSeconds = 60;
+  const test::ChildEnd end = test::runProgramAsOrdinaryUser(args, env, std::chrono::seconds(kSeconds));
+  print.ran = end.dropped;
+  if (!end.dropped) return print;
+  for (const QString& line : QString::fromStdString(end.output).split('\n')) {
+    if (!line.startsWith(kReportTag)) continue;
+    const QString item = line.mid(static_cast<qsizetype>(std::strlen(kReportTag)));
+    const qsizetype eq = item.indexOf('=');
+    if (eq > 0) print.report[item.left(eq).toStdString()] = item.mid(eq + 1).toStdString();
+  }
+  if (!end.ended) {
+    print.problem = "the child printing as an ordinary user did not end within " + std::to_string(kSeconds) + " s";
+  } else if (!end.exitedWith(0)) {
+    print.problem = "the child printing as an ordinary user failed (wait status " + std::to_string(end.status) +
+                    "):\n" + end.output;
+  } else if (!print.report.count("output")) {
+    print.problem = "the child printing as an ordinary user gave no report:\n" + end.output;
+  }
+  return print;
+}
+
+// Puts a folder's mode back at the end, so that it can be removed.
+struct ModeBack {
+  QString folder;
+  ~ModeBack() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+};
 
 // The old PDF stays where it was, byte for byte, until the new one is whole; then the
 // new one takes its name, with the old one's mode.
@@ -178,7 +315,8 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
     if (injected) {
-      setFileFault([](FileStep) { return ENOSPC; });
+      // A full disk still takes an empty file.
+      setFileFault([](FileStep s) { return s == FileStep::Open ? 0 : ENOSPC; });
     } else if (c.fullFilesystem) {
       ASSERT_TRUE(disk.fill());
     }
@@ -220,8 +358,10 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     QString output;  // relative to the working folder
     std::function<void(const QString& folder)> make;
     std::string reason;
-    bool needsMount;        // a filesystem of its own
-    bool notAsSuperuser;    // the superuser writes into a read-only folder
+    // A filesystem of its own, made read-only; where none can be mounted, making the
+    // temporary file fails as it does there (EROFS, injected).
+    bool readOnlyFilesystem;
+    bool asOrdinaryUser;  // the superuser writes into a read-only folder
   };
   const Case cases[] = {
       {"the path is a folder", "kvorela.pdf", [](const QString& f) { ASSERT_TRUE(QDir(f).mkdir("kvorela.pdf")); },
@@ -231,41 +371,270 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
        [](const QString& f) { writeFile(QDir(f).filePath("datoteka"), "x"); }, "del poti ni mapa", false, false},
       {"the folder is not writable", "zaklenjena/kvorela.pdf",
        [](const QString& f) {
+         const QString locked = QDir(f).filePath("zaklenjena");
          ASSERT_TRUE(QDir(f).mkdir("zaklenjena"));
-         ASSERT_TRUE(QFile::setPermissions(QDir(f).filePath("zaklenjena"), QFile::ReadOwner | QFile::ExeOwner));
+         ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+         // The user's own folder, as it is where the user is no superuser.
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), test::kNobody, test::kNobody), 0);
+         }
        },
        "dostop ni dovoljen", false, true},
       {"the filesystem is read-only", "kvorela.pdf", [](const QString&) {}, "datotečni sistem je samo za branje",
        true, false},
   };
-  std::string skippedNeedingMount;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.notAsSuperuser && ::geteuid() == 0) continue;
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    if (c.needsMount && !disk.mounted()) {
-      // The file is refused when it is made, a step that no injected fault reaches.
-      skippedNeedingMount = c.what;
-      continue;
+    const bool injected = c.readOnlyFilesystem && !disk.mounted();
+    if (injected) {
+      note(std::string(c.what) + ": no filesystem could be mounted; EROFS injected where the temporary file is made");
     }
-    const QString folder = c.needsMount ? QString::fromStdString(disk.path()) : scratch.path();
+    const QString folder = c.readOnlyFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
+    // The ordinary user reads the printer choice there.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     choosePdf(folder, c.output);
     c.make(folder);
-    if (c.needsMount) { ASSERT_TRUE(disk.makeReadOnly()); }
-    QtPrinter printer(folder.toStdString());
-    ASSERT_TRUE(printer.printsToFile());
-    drawPage(printer, 1000);
-    printer.endDoc();
-    EXPECT_TRUE(printer.failed());
-    EXPECT_EQ(printer.failure(), "Kvorele ni bilo mogoče shraniti v datoteko: " +
-                                     QDir(folder).absoluteFilePath(c.output).toStdString() + " (" + c.reason + ")");
-    EXPECT_EQ(printer.outputFile(), "");
-    QFile::setPermissions(QDir(folder).filePath("zaklenjena"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ModeBack modeBack{QDir(folder).filePath("zaklenjena")};
+    if (c.readOnlyFilesystem && !injected) { ASSERT_TRUE(disk.makeReadOnly()); }
+    std::string failure, output;
+    if (c.asOrdinaryUser) {
+      const UserPrint print = printAsOrdinaryUser(folder);
+      if (!print.ran) {
+        note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
+        continue;
+      }
+      ASSERT_EQ(print.problem, "");
+      EXPECT_EQ(print.value("uid"), std::to_string(ordinaryUser()));
+      EXPECT_EQ(print.value("failed"), "1");
+      failure = print.value("failure");
+      output = print.value("output");
+    } else {
+      QtPrinter printer(folder.toStdString());
+      ASSERT_TRUE(printer.printsToFile());
+      std::optional<Fault> fault;
+      if (injected) fault.emplace(FileStep::Open, EROFS);
+      drawPage(printer, 1000);
+      printer.endDoc();
+      fault.reset();
+      EXPECT_TRUE(printer.failed());
+      failure = printer.failure();
+      output = printer.outputFile();
+    }
+    EXPECT_EQ(failure, "Kvorele ni bilo mogoče shraniti v datoteko: " +
+                           QDir(folder).absoluteFilePath(c.output).toStdString() + " (" + c.reason + ")");
+    EXPECT_EQ(output, "");
+    EXPECT_FALSE(QFileInfo(QDir(folder).filePath(c.output)).isFile());
   }
-  if (!skippedNeedingMount.empty())
-    GTEST_SKIP() << skippedNeedingMount << ": no filesystem of its own could be mounted (the other cases ran)";
+}
+
+// The superuser's print over a file of another user gives the new file the old one's
+// owner, group and mode (the set-id bits too, which a change of owner clears).
+TEST(PrinterOutputFile, AReplacedPrintKeepsItsOwnerGroupAndMode) {
+  const bool root = ::geteuid() == 0;
+  if (!root) note("not the superuser: a file of another owner cannot be made, only the mode is checked");
+  for (const mode_t mode : {0640u, 02750u}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    QTemporaryDir dir;
+    choosePdf(dir.path(), "kvorela.pdf");
+    const QString pdf = dir.filePath("kvorela.pdf");
+    writeFile(pdf, "the last good print\n");
+    const QByteArray name = QFile::encodeName(pdf);
+    if (root) { ASSERT_EQ(::chown(name.constData(), test::kNobody, test::kNobody), 0); }
+    ASSERT_EQ(::chmod(name.constData(), mode), 0);
+    const struct stat before = statOf(pdf);
+    QtPrinter printer(dir.path().toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    printTwoPages(printer);
+    ASSERT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(printer.outputFile(), absolute(pdf));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_EQ(filesIn(dir.path()), QStringList({"kvorela.pdf", "tiskalnik.DAT"}));
+    const struct stat after = statOf(pdf);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, not written over
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, mode);
+  }
+}
+
+// A name the filesystem takes can be printed to, new and over an old file: the
+// temporary file beside it has a name that fits, cut between characters.
+TEST(PrinterOutputFile, AnOutputNameUpToTheLimitPrints) {
+  const QString two = QString::fromUtf8("\xC4\x8D"), three = QString::fromUtf8("\xE2\x82\xAC"),
+                four = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct Case {
+    const char* what;
+    QString name;
+  } cases[] = {
+      {"250 bytes", QString(246, 'a') + ".pdf"},
+      {"255 bytes", QString(251, 'b') + ".pdf"},
+      {"two-byte characters, 255 bytes", two.repeated(125) + "a.pdf"},
+      {"three-byte characters, 255 bytes", three.repeated(83) + "ab.pdf"},
+      {"four-byte characters, 255 bytes", four.repeated(62) + "abc.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = QFile::encodeName(c.name).toStdString();
+    ASSERT_GE(name.size(), 250u);
+    ASSERT_LE(name.size(), 255u);
+    QTemporaryDir dir;
+    choosePdf(dir.path(), c.name);
+    const QString pdf = dir.filePath(c.name);
+    QStringList names = {c.name, "tiskalnik.DAT"};
+    names.sort();
+    QtPrinter printer(dir.path().toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    for (int pages : {2, 1}) {  // a new file, then over the old one
+      SCOPED_TRACE(pages);
+      const std::optional<struct stat> before =
+          QFileInfo::exists(pdf) ? std::optional<struct stat>(statOf(pdf)) : std::nullopt;
+      drawPage(printer, 1000);
+      // While the job runs it writes its temporary file beside the output.
+      QStringList during = filesIn(dir.path());
+      during.removeAll(c.name);
+      during.removeAll("tiskalnik.DAT");
+      ASSERT_EQ(during.size(), 1) << filesIn(dir.path()).join(' ').toStdString();
+      const std::string temp = QFile::encodeName(during[0]).toStdString();
+      EXPECT_LE(temp.size(), 255u);
+      EXPECT_EQ(temp.rfind(temporaryFilePrefix(name), 0), 0u) << temp;
+      if (pages == 2) {
+        printer.newPage();
+        drawPage(printer, 2000);
+      }
+      printer.endDoc();
+      ASSERT_FALSE(printer.failed()) << printer.failure();
+      // What "Kvorela je shranjena v datoteko: " names.
+      EXPECT_EQ(printer.outputFile(), absolute(pdf));
+      EXPECT_EQ(pdfPages(pdf), pages);
+      QStringList after = filesIn(dir.path());
+      after.sort();
+      EXPECT_EQ(after, names);
+      if (before) { EXPECT_NE(statOf(pdf).st_ino, before->st_ino); }
+    }
+  }
+}
+
+// Where the output's folder takes no new file from the user but the file may be
+// written, the print goes into the file itself; a file the user may not write there is
+// refused with the reason. Printed by an ordinary user.
+TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
+  const bool root = ::geteuid() == 0;
+  const std::string readOnly = "datoteka je samo za branje";
+  const struct Case {
+    const char* what;
+    bool superusersFolder;  // else the user's, without write (0555)
+    bool superusersFile;    // else the user's
+    mode_t fileMode;
+    std::string reason;     // why it is refused; "" when it prints
+  } cases[] = {
+      {"a folder of the user's without write", false, false, 0644, ""},
+      {"a folder of the superuser's", true, false, 0600, ""},
+      {"a read-only file", false, false, 0444, readOnly},
+      {"a file of the superuser's", true, true, 0644, readOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.superusersFile && !root) {
+      note(std::string(c.what) + ": not the superuser, so no file of another owner can be made; the case did not run");
+      continue;
+    }
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    choosePdf(dir.path(), "zaklenjena/izpis.pdf");
+    const QString locked = dir.filePath("zaklenjena"), pdf = dir.filePath("zaklenjena/izpis.pdf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("zaklenjena"));
+    const ModeBack modeBack{locked};
+    const QByteArray old = "%PDF-1.4 the last good print, longer than a line\n%%EOF\n";
+    writeFile(pdf, old);
+    if (root) {
+      const uid_t fileOwner = c.superusersFile ? 0 : test::kNobody;
+      const uid_t folderOwner = c.superusersFolder ? 0 : test::kNobody;
+      ASSERT_EQ(::chown(QFile::encodeName(pdf).constData(), fileOwner, fileOwner), 0);
+      ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), folderOwner, folderOwner), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.superusersFolder && root ? 0755 : 0555), 0);
+    const struct stat before = statOf(pdf);
+
+    const UserPrint print = printAsOrdinaryUser(dir.path(), locked);
+    if (!print.ran) {
+      note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
+      continue;
+    }
+    ASSERT_EQ(print.problem, "");
+    EXPECT_EQ(print.value("uid"), std::to_string(ordinaryUser()));
+    // The folder truly takes no new file from this user.
+    EXPECT_EQ(print.value("probe"), std::to_string(EACCES));
+    if (c.reason.empty()) {
+      EXPECT_EQ(print.value("failed"), "0") << print.value("failure");
+      EXPECT_EQ(print.value("output"), absolute(pdf));
+      EXPECT_EQ(pdfPages(pdf), 2);
+    } else {
+      EXPECT_EQ(print.value("failed"), "1");
+      EXPECT_EQ(print.value("failure"),
+                "Kvorele ni bilo mogoče shraniti v datoteko: " + absolute(pdf) + " (" + c.reason + ")");
+      EXPECT_EQ(print.value("output"), "");
+      EXPECT_EQ(readAll(pdf), old);
+    }
+    // Written in place: the same file, with nothing beside it.
+    const struct stat after = statOf(pdf);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(filesIn(locked), QStringList({"izpis.pdf"}));
+  }
+}
+
+// A file that is a mount point cannot be renamed over: the print is written into it.
+// The rename fails there as busy; that failure is also injected, which is all that
+// runs where nothing can be mounted.
+TEST(PrinterOutputFile, APrintOverAMountPointIsWrittenIntoIt) {
+  QTemporaryDir dir;
+  choosePdf(dir.path(), "kvorela.pdf");
+  const QString pdf = dir.filePath("kvorela.pdf"), source = dir.filePath("drugje.pdf");
+  const QByteArray old = "%PDF-1.4 the last good print\n%%EOF\n";
+  writeFile(pdf, old);
+  writeFile(source, "the mounted file");
+  const QByteArray pdfName = QFile::encodeName(pdf);
+  const bool mounted =
+      ::mount(QFile::encodeName(source).constData(), pdfName.constData(), nullptr, MS_BIND, nullptr) == 0;
+  const struct Unmount {
+    const QByteArray& path;
+    bool on;
+    ~Unmount() {
+      if (on) ::umount2(path.constData(), MNT_DETACH);
+    }
+  } unmount{pdfName, mounted};
+  struct Case {
+    const char* what;
+    int err;  // the injected failure of the rename; 0 for the real mount point
+  };
+  std::vector<Case> cases = {{"a rename refused as busy, injected", EBUSY}};
+  if (mounted) {
+    cases.insert(cases.begin(), {"a bind-mounted file", 0});
+  } else {
+    note("no file could be bind-mounted here; only the injected rename failure (EBUSY) ran");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(pdf, old);
+    const struct stat before = statOf(pdf);
+    QtPrinter printer(dir.path().toStdString());
+    ASSERT_TRUE(printer.printsToFile());
+    std::optional<Fault> fault;
+    if (c.err) fault.emplace(FileStep::Rename, c.err);
+    printTwoPages(printer);
+    fault.reset();
+    ASSERT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(printer.outputFile(), absolute(pdf));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    if (mounted) { EXPECT_EQ(readAll(source), readAll(pdf)); }  // the same file
+    EXPECT_EQ(statOf(pdf).st_ino, before.st_ino);                 // written into, not replaced
+    EXPECT_EQ(filesIn(dir.path()), QStringList({"drugje.pdf", "kvorela.pdf", "tiskalnik.DAT"}));
+  }
 }
 
 // A print killed before its file took the old one's place leaves its temporary file;
