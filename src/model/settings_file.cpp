@@ -579,6 +579,12 @@ bool writeReplacement(const std::filesystem::path& target, const std::string& by
     ok = false;
     err = errno;
   }
+  // Once more after the writes: a write by a process that may not keep set-id bits
+  // clears them.
+  if (ok && existing && ::fchmod(fd, existing->st_mode & 07777) != 0) {
+    ok = false;
+    err = errno;
+  }
   return commitTemporary(fd, ok, err, temp, target, why);
 }
 
@@ -841,6 +847,7 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
   abandon();
   error_.clear();
   inPlace_ = false;
+  mode_.reset();
   try {
     std::optional<struct stat> existing;
     if (!prepareTarget(file, target_, existing, &error_)) return false;
@@ -860,6 +867,7 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
     temp_ = temp;
     // Closed again: the writer opens the file by its name.
     const bool modeKept = !existing || keepAttributes(fd, *existing);
+    if (existing) mode_ = existing->st_mode & 07777;
     const int err = errno;
     if (::close(fd) != 0 || !modeKept) {
       error_ = fileErrorText(modeKept ? errno : err);
@@ -895,8 +903,14 @@ bool FileReplacement::commit() {
     abandon();
     return false;
   }
+  bool ok = true;
+  int err = 0;
+  if (mode_ && ::fchmod(fd, *mode_) != 0) {
+    ok = false;
+    err = errno;
+  }
   // The temporary file is gone after this, renamed or removed.
-  const bool ok = commitTemporary(fd, true, 0, temp_, target_, &error_, true);
+  ok = commitTemporary(fd, ok, err, temp_, target_, &error_, true);
   temp_.clear();
   return ok;
 }

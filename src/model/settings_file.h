@@ -229,6 +229,9 @@ class FileReplacement {
   std::filesystem::path target_, temp_;
   std::string error_;
   bool inPlace_ = false;
+  // The old file's mode, set again at the end: a write by a process that may not keep
+  // set-id bits clears them.
+  std::optional<unsigned> mode_;
 };
 
 // The temporary file that a save of `name` writes before its rename:

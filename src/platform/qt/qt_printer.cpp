@@ -38,6 +38,9 @@ class PdfFileSink : public QIODevice {
   PdfFileSink(const PdfFileSink&) = delete;
   PdfFileSink& operator=(const PdfFileSink&) = delete;
 
+  // The errno of the first write that failed so far, 0 when none has.
+  int error() const { return error_; }
+
   // Ends the file: the rest of the buffer, then (when `keep`) the sync, and the close.
   // Returns the errno of the first step that failed, 0 when the file is whole.
   int finish(bool keep = true) {
@@ -585,7 +588,13 @@ bool QtPrinter::beginDrawing() {
   if (pagePending_) {
     pagePending_ = false;
     if (!writer_->newPage()) {
-      fail("Nove strani ni bilo mogoče začeti.");
+      // A page refused after a failed write is that write's failure.
+      if (const int err = sink_->error()) {
+        fail(printsToFile() ? fileMessage(kFileFailure, finalOutput_, fileErrorText(err))
+                            : fileMessage(kSpoolWriteFailure, QFile::decodeName(spoolPath_.c_str()), fileErrorText(err)));
+      } else {
+        fail("Nove strani ni bilo mogoče začeti.");
+      }
       return false;
     }
   }
