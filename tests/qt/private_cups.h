@@ -114,7 +114,11 @@ class PrivateCups : public ::testing::Test {
     ASSERT_TRUE(writeText(dir.filePath("cupsd.conf"),
                           "Listen " + socket_.toUtf8() +
                               "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n",
+                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                              // Any user of this machine may run the queue's administration,
+                              // so an ordinary user's test run can set it up.
+                              "DefaultPolicy open\n<Policy open>\n  <Limit All>\n    Order deny,allow\n"
+                              "    Allow all\n  </Limit>\n</Policy>\n",
                           open));
     QByteArray files = "FileDevice Yes\n";
     for (const auto& [key, sub] : {std::pair{"ServerRoot", ""}, {"StateDir", "/state"}, {"CacheDir", "/cache"},
