@@ -28,6 +28,7 @@
 
 #include "model/file_calls.h"
 #include "platform/qt/qt_printer.h"
+#include "qt/print_file_support.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
 #include "support/file_age.h"
@@ -36,31 +37,7 @@
 namespace durazid::platform::qt {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-int pdfPages(const QString& pdf) {
-  QProcess p;
-  p.start("pdfinfo", {pdf});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-  return -1;
-}
-
-// The files of a folder, hidden ones included.
-QStringList filesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
+using namespace print_files;
 
 // A working folder whose printer writes `output` (relative to the folder).
 void choosePdf(const QString& folder, const QString& output) {

@@ -18,6 +18,7 @@
 
 #include "model/file_calls.h"
 #include "platform/qt/qt_printer.h"
+#include "qt/print_file_support.h"
 #include "qt/private_cups.h"
 #include "support/failing_disk.h"
 
@@ -52,30 +53,7 @@ struct StepFault {
   }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-int pdfPages(const QString& pdf) {
-  QProcess p;
-  p.start("pdfinfo", {pdf});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-  return -1;
-}
-
-QStringList filesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
+using namespace print_files;
 
 // The files of the spool folder (the tests' working folders lie there too).
 QStringList spoolFiles(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
