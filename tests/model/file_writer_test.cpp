@@ -27,6 +27,7 @@
 #include "model/file_calls.h"
 #include "model/settings_file.h"
 #include "support/failing_disk.h"
+#include "support/injected_faults.h"
 #include "support/ordinary_user.h"
 
 namespace durazid {
@@ -58,24 +59,6 @@ struct stat statOf(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
   return st;
-}
-
-// A fault for the writer's steps while it lives.
-class Fault {
- public:
-  explicit Fault(FileFault f) { setFileFault(std::move(f)); }
-  ~Fault() { setFileFault({}); }
-  Fault(const Fault&) = delete;
-  Fault& operator=(const Fault&) = delete;
-};
-
-FileFault failAt(FileStep step, int err) {
-  return [step, err](FileStep s) { return s == step ? err : 0; };
-}
-
-void note(const std::string& text) {
-  std::cout << "[   NOTE   ] " << text << std::endl;
-  ::testing::Test::RecordProperty("note", text);
 }
 
 class Writer : public ::testing::Test {
@@ -156,7 +139,7 @@ struct Report {
 
 TEST_F(Writer, ReplacedFileKeepsItsOwnerGroupAndMode) {
   if (::geteuid() != 0) {
-    note("not the superuser: a file of another owner cannot be made, only the mode is checked");
+    test::note("not the superuser: a file of another owner cannot be made, only the mode is checked");
   }
   const bool root = ::geteuid() == 0;
   for (mode_t mode : {0644, 0600, 0664, 04755, 02750, 06775}) {
@@ -189,7 +172,7 @@ TEST_F(Writer, ReplacedFileKeepsItsOwnerGroupAndMode) {
 // group where they belong to it, and the save goes through either way.
 TEST_F(Writer, OrdinaryUserKeepsTheGroupWhereTheyMay) {
   if (::geteuid() != 0) {
-    note("not the superuser: no file of another owner can be made for this case");
+    test::note("not the superuser: no file of another owner can be made for this case");
     return;
   }
   constexpr gid_t kMember = 12345, kStranger = 54321;
@@ -223,7 +206,7 @@ TEST_F(Writer, OrdinaryUserKeepsTheGroupWhereTheyMay) {
           },
           dropped, {kNobody, kMember});
       if (!dropped) {
-        note("the superuser could not become an ordinary user here; the group case did not run");
+        test::note("the superuser could not become an ordinary user here; the group case did not run");
         return;
       }
       EXPECT_EQ(report, "");
@@ -356,7 +339,7 @@ TEST_F(Writer, PrintIntoAFileOfAFolderThatTakesNoNewFile) {
       },
       dropped);
   if (!dropped) {
-    note("the superuser could not become an ordinary user here; the locked folder case did not run");
+    test::note("the superuser could not become an ordinary user here; the locked folder case did not run");
     return;
   }
   EXPECT_EQ(report, "");
@@ -385,12 +368,12 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
   if (mounted) {
     cases.insert(cases.begin(), {"a bind-mounted file", 0});
   } else {
-    note("no file could be bind-mounted here; the injected rename failures ran");
+    test::note("no file could be bind-mounted here; the injected rename failures ran");
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<Fault> fault;
-    if (c.err) fault.emplace(failAt(FileStep::Rename, c.err));
+    std::optional<test::FaultScope> fault;
+    if (c.err) fault.emplace(test::failAt(FileStep::Rename, c.err));
     std::string why;
     ASSERT_TRUE(printTo(file, "new print", &why)) << why;
     EXPECT_EQ(got(file), "new print");
@@ -401,8 +384,8 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
 
     // podatki.DAT and tiskalnik.DAT stay temporary file and rename only.
     put(dir_ / "tiskalnik.DAT", "printer choice");
-    std::optional<Fault> busy;
-    if (!c.err) busy.emplace(failAt(FileStep::Rename, EBUSY));
+    std::optional<test::FaultScope> busy;
+    if (!c.err) busy.emplace(test::failAt(FileStep::Rename, EBUSY));
     EXPECT_FALSE(replaceFile(dir_ / "tiskalnik.DAT", "other", &why));
     EXPECT_EQ(why, fileErrorText(c.err ? c.err : EBUSY));
     EXPECT_EQ(got(dir_ / "tiskalnik.DAT"), "printer choice");
@@ -423,7 +406,7 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
     // The commit flushes and closes the temporary file before the rename: the copy's
     // flush and close are the second ones.
     const int at = step == FileStep::Write ? 1 : 2;
-    Fault fault([step, at, n = 0](FileStep s) mutable {
+    test::FaultScope fault([step, at, n = 0](FileStep s) mutable {
       if (s == FileStep::Rename) return EBUSY;
       return s == step && ++n == at ? ENOSPC : 0;
     });
@@ -448,7 +431,7 @@ TEST_F(Writer, AFullDiskOrQuotaIsNamedAtEveryStep) {
       SCOPED_TRACE(std::string(s.what) + (err == ENOSPC ? ", ENOSPC" : ", EDQUOT"));
       const fs::path file = dir_ / "tiskalnik.DAT";
       put(file, "old");
-      Fault fault(failAt(s.step, err));
+      test::FaultScope fault(test::failAt(s.step, err));
       std::string why;
       EXPECT_FALSE(replaceFile(file, "new", &why));
       EXPECT_EQ(why, kFullDisk);
@@ -466,7 +449,7 @@ TEST_F(Writer, AFullDiskOrQuotaIsNamedAtEveryStep) {
     const int fd = ::open((dir_ / "buffered").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     {
-      Fault fault(failAt(FileStep::Flush, err));
+      test::FaultScope fault(test::failAt(FileStep::Flush, err));
       EXPECT_TRUE(writeAllBytes(fd, "abc", 3));
       errno = 0;
       EXPECT_FALSE(writeAllBytes(fd, "abc", 3, FileStep::Flush));
@@ -478,7 +461,7 @@ TEST_F(Writer, AFullDiskOrQuotaIsNamedAtEveryStep) {
 
   test::SmallFilesystem disk;
   if (!disk.mounted()) {
-    note("no small filesystem could be mounted here; only the injected full disk ran");
+    test::note("no small filesystem could be mounted here; only the injected full disk ran");
     return;
   }
   const fs::path file = fs::path(disk.path()) / "tiskalnik.DAT";
@@ -511,9 +494,9 @@ TEST_F(Writer, AReadOnlyFilesystemIsNamedAlsoOverAnOldFile) {
     EXPECT_EQ(got(folder / "izpis.pdf"), "old");
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"izpis.pdf", "samo.pdf"}));
   } else {
-    note("no small filesystem could be mounted here; the read-only filesystem was injected");
+    test::note("no small filesystem could be mounted here; the read-only filesystem was injected");
     put(dir_ / "izpis.pdf", "old");
-    Fault fault(failAt(FileStep::Access, EROFS));
+    test::FaultScope fault(test::failAt(FileStep::Access, EROFS));
     std::string why;
     EXPECT_FALSE(replaceFile(dir_ / "izpis.pdf", "new", &why));
     EXPECT_EQ(why, readOnlyFs);
@@ -570,7 +553,7 @@ TEST(FileErrorText, NoReasonIsLeftInEnglish) {
 
 TEST_F(Writer, AnErrorWithoutItsOwnTextIsNumbered) {
   put(dir_ / "tiskalnik.DAT", "old");
-  Fault fault(failAt(FileStep::Write, 200));
+  test::FaultScope fault(test::failAt(FileStep::Write, 200));
   std::string why;
   EXPECT_FALSE(replaceFile(dir_ / "tiskalnik.DAT", "new", &why));
   EXPECT_EQ(why, "sistemska napaka 200");

@@ -26,6 +26,7 @@
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
 #include "support/file_age.h"
+#include "support/injected_faults.h"
 
 namespace durazid {
 namespace {
@@ -798,9 +799,7 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
       const fs::path scratch = fs::temp_directory_path() / ("durazid-full-" + std::to_string(::getpid()));
       const bool injectedDisk = stop.fullFilesystem && !disk.mounted();
       if (injectedDisk && &w == &writes[0]) {
-        std::cout << "[   NOTE   ] no filesystem of its own could be mounted; the full disk is injected"
-                  << std::endl;
-        ::testing::Test::RecordProperty("fullDisk", "injected");
+        test::note("no filesystem of its own could be mounted; the full disk is injected");
       }
       const fs::path dir = stop.fullFilesystem && !injectedDisk ? fs::path(disk.path()) : scratch;
       fs::remove_all(scratch);
@@ -810,9 +809,8 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
         std::ofstream(dir / "podatki.DAT.bak", std::ios::binary) << oldBackup;
       }
       if (stop.fullFilesystem && !injectedDisk) { ASSERT_TRUE(disk.fill()); }
-      if (injectedDisk) {
-        setFileFault([](FileStep s) { return s == FileStep::Write ? ENOSPC : 0; });
-      }
+      std::optional<test::FaultScope> fault;
+      if (injectedDisk) fault.emplace(FileStep::Write, ENOSPC);
       bool written = false;
       const rlim_t bytes = stop.oneByteShort ? (w.load ? defaultLine : wanted).size() - 1 : stop.limit;
       // A backup short enough to be written whole is kept before the record fails.
@@ -831,7 +829,7 @@ TEST(SettingsFileOnAFullDisk, EveryWriteIsCheckedBeforeTheRename) {
           written = saveSettingsFile(dir, unusualSettings(), nullptr);
         }
       }
-      setFileFault({});
+      fault.reset();
       EXPECT_FALSE(written);
       auto read = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);

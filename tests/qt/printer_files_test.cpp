@@ -31,6 +31,7 @@
 #include "qt/print_file_support.h"
 #include "support/ended_process.h"
 #include "support/failing_disk.h"
+#include "support/injected_faults.h"
 #include "support/file_age.h"
 #include "support/ordinary_user.h"
 
@@ -61,22 +62,6 @@ struct stat statOf(const QString& path) {
   EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
   return st;
 }
-
-void note(const std::string& text) {
-  std::cout << "[   NOTE   ] " << text << std::endl;
-  ::testing::Test::RecordProperty("note", text);
-}
-
-// A fault for the file steps while it lives.
-class Fault {
- public:
-  Fault(FileStep step, int err) {
-    setFileFault([step, err](FileStep s) { return s == step ? err : 0; });
-  }
-  ~Fault() { setFileFault({}); }
-  Fault(const Fault&) = delete;
-  Fault& operator=(const Fault&) = delete;
-};
 
 // ---- a print by an ordinary user ----
 // The superuser may write into any folder, so these prints run in a child process as
@@ -279,9 +264,7 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     // Without mount rights every step of the write fails as on a full disk.
     const bool injected = c.fullFilesystem && !disk.mounted();
     if (injected) {
-      std::cout << "note: " << c.what
-                << ": no filesystem could be mounted; ENOSPC injected at every step of the write\n";
-      RecordProperty("fullDisk", "injected ENOSPC");
+      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at every step of the write");
     }
     const QString folder = c.fullFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
     choosePdf(folder, "kvorela.pdf");
@@ -291,15 +274,16 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     QtPrinter printer(folder.toStdString());
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
+    std::optional<test::FaultScope> fault;
     if (injected) {
       // A full disk still takes an empty file.
-      setFileFault([](FileStep s) { return s == FileStep::Open ? 0 : ENOSPC; });
+      fault.emplace([](FileStep s) { return s == FileStep::Open ? 0 : ENOSPC; });
     } else if (c.fullFilesystem) {
       ASSERT_TRUE(disk.fill());
     }
 
     c.job(printer, pdf);
-    setFileFault({});
+    fault.reset();
     EXPECT_EQ(printer.outputFile(), "");
     if (c.told.empty()) {
       EXPECT_FALSE(printer.failed()) << printer.failure();
@@ -366,7 +350,7 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     QTemporaryDir scratch;
     const bool injected = c.readOnlyFilesystem && !disk.mounted();
     if (injected) {
-      note(std::string(c.what) + ": no filesystem could be mounted; EROFS injected where the temporary file is made");
+      test::note(std::string(c.what) + ": no filesystem could be mounted; EROFS injected where the temporary file is made");
     }
     const QString folder = c.readOnlyFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
     // The ordinary user reads the printer choice there.
@@ -379,7 +363,7 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     if (c.asOrdinaryUser) {
       const UserPrint print = printAsOrdinaryUser(folder);
       if (!print.ran) {
-        note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
+        test::note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
         continue;
       }
       ASSERT_EQ(print.problem, "");
@@ -390,7 +374,7 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     } else {
       QtPrinter printer(folder.toStdString());
       ASSERT_TRUE(printer.printsToFile());
-      std::optional<Fault> fault;
+      std::optional<test::FaultScope> fault;
       if (injected) fault.emplace(FileStep::Open, EROFS);
       drawPage(printer, 1000);
       printer.endDoc();
@@ -410,7 +394,7 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
 // owner, group and mode (the set-id bits too, which a change of owner clears).
 TEST(PrinterOutputFile, AReplacedPrintKeepsItsOwnerGroupAndMode) {
   const bool root = ::geteuid() == 0;
-  if (!root) note("not the superuser: a file of another owner cannot be made, only the mode is checked");
+  if (!root) test::note("not the superuser: a file of another owner cannot be made, only the mode is checked");
   for (const mode_t mode : {0640u, 02750u}) {
     SCOPED_TRACE(testing::Message() << std::oct << mode);
     QTemporaryDir dir;
@@ -514,7 +498,7 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.superusersFile && !root) {
-      note(std::string(c.what) + ": not the superuser, so no file of another owner can be made; the case did not run");
+      test::note(std::string(c.what) + ": not the superuser, so no file of another owner can be made; the case did not run");
       continue;
     }
     QTemporaryDir dir;
@@ -537,7 +521,7 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
 
     const UserPrint print = printAsOrdinaryUser(dir.path(), locked);
     if (!print.ran) {
-      note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
+      test::note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
       continue;
     }
     ASSERT_EQ(print.problem, "");
@@ -593,7 +577,7 @@ TEST(PrinterOutputFile, APrintOverAMountPointIsWrittenIntoIt) {
   if (mounted) {
     cases.insert(cases.begin(), {"a bind-mounted file", 0});
   } else {
-    note("no file could be bind-mounted here; only the injected rename failure (EBUSY) ran");
+    test::note("no file could be bind-mounted here; only the injected rename failure (EBUSY) ran");
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -601,7 +585,7 @@ TEST(PrinterOutputFile, APrintOverAMountPointIsWrittenIntoIt) {
     const struct stat before = statOf(pdf);
     QtPrinter printer(dir.path().toStdString());
     ASSERT_TRUE(printer.printsToFile());
-    std::optional<Fault> fault;
+    std::optional<test::FaultScope> fault;
     if (c.err) fault.emplace(FileStep::Rename, c.err);
     printTwoPages(printer);
     fault.reset();

@@ -21,6 +21,7 @@
 #include "platform/qt/qt_printer_setup.h"
 #include "support/failing_disk.h"
 #include "support/fake_services.h"
+#include "support/injected_faults.h"
 
 #include "qt/print_dialog_probe.h"
 
@@ -183,8 +184,7 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
     // Without mount rights the first write fails as on a full disk.
     const bool injected = c.fullFilesystem && !disk.mounted();
     if (injected) {
-      std::cout << "note: " << c.what << ": no filesystem could be mounted; ENOSPC injected at the first write\n";
-      RecordProperty("fullDisk", "injected ENOSPC");
+      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at the first write");
     }
     const bool realDisk = c.fullFilesystem && !injected;
     const QString folder = realDisk ? QString::fromStdString(disk.path()) : scratch.path();
@@ -200,8 +200,9 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
     const rlim_t limit = std::string(c.what) == "writing stops one byte short" ? newSize - 1 : c.limit;
     if (realDisk) { ASSERT_TRUE(disk.fill()); }
     bool faultHit = false;
+    std::optional<test::FaultScope> fault;
     if (injected) {
-      setFileFault([&faultHit](FileStep s) {
+      fault.emplace([&faultHit](FileStep s) {
         if (s != FileStep::Write || faultHit) return 0;
         faultHit = true;
         return ENOSPC;
@@ -220,7 +221,7 @@ TEST(PrinterSetup, AWriteThatStopsPartWayKeepsTheOldChoice) {
       }
       outcome = setup.run();
     }
-    setFileFault({});
+    fault.reset();
     EXPECT_EQ(injected, faultHit);
     EXPECT_EQ(outcome, PrinterSetup::Outcome::NotStored);
     EXPECT_EQ(readAll(file), old);

@@ -21,6 +21,7 @@
 #include "qt/print_file_support.h"
 #include "qt/private_cups.h"
 #include "support/failing_disk.h"
+#include "support/injected_faults.h"
 
 namespace durazid::platform::qt {
 namespace {
@@ -30,14 +31,6 @@ const std::string kSpoolFailure = "Začasne datoteke za tiskanje ni bilo mogoče
 const std::string kFullDisk = "na disku ni dovolj prostora";
 const std::string kTooBig = "datoteka je prevelika";
 constexpr int kPages = 8;
-
-// Ends an injected fault however the test leaves.
-struct FaultScope {
-  explicit FaultScope(FileFault fault) { setFileFault(std::move(fault)); }
-  ~FaultScope() { setFileFault({}); }
-  FaultScope(const FaultScope&) = delete;
-  FaultScope& operator=(const FaultScope&) = delete;
-};
 
 // Fails the `n`-th time (from 1) that `step` is taken, with `err`; counts the times.
 struct StepFault {
@@ -119,7 +112,7 @@ TEST(PrinterWriteFailure, AFullDiskAtAnyStepOfThePrintFileIsNamed) {
     ASSERT_TRUE(printer.printsToFile());
     StepFault fault{c.step, c.err, c.n};
     {
-      FaultScope scope(fault.fault());
+      test::FaultScope scope(fault.fault());
       printLongJob(printer);
     }
     ASSERT_GE(fault.seen, c.n) << "the job never reached the step";
@@ -137,7 +130,7 @@ TEST(PrinterWriteFailure, AFullQuotaReadsAsAFullDisk) {
   QtPrinter printer(folder.dir.path().toStdString());
   StepFault fault{FileStep::Write, EDQUOT};
   {
-    FaultScope scope(fault.fault());
+    test::FaultScope scope(fault.fault());
     printLongJob(printer);
   }
   ASSERT_EQ(fault.seen, 1);
@@ -200,7 +193,7 @@ TEST_F(PrivateCups, ASpoolFileThatCannotBeWrittenGivesItsReason) {
     const int before = jobCount();
     StepFault fault{c.step.value_or(FileStep::Write), ENOSPC};
     {
-      std::optional<FaultScope> scope;
+      std::optional<test::FaultScope> scope;
       std::optional<test::WriteLimit> stop;
       if (c.step) {
         scope.emplace(fault.fault());
@@ -241,13 +234,12 @@ TEST_F(PrivateCups, ASpoolFolderOnAFullDiskIsNamed) {
   StepFault fault{FileStep::Write, ENOSPC};
   const int before = jobCount();
   {
-    std::optional<FaultScope> scope;
+    std::optional<test::FaultScope> scope;
     if (real) {
       ASSERT_TRUE(disk.fill());
       qputenv("TMPDIR", spoolFolder.toUtf8());
     } else {
-      std::cout << "note: no filesystem could be mounted; ENOSPC injected at the spool file's first write\n";
-      RecordProperty("fullDisk", "injected ENOSPC");
+      test::note("no filesystem could be mounted; ENOSPC injected at the spool file's first write");
       scope.emplace(fault.fault());
     }
     printLongJob(printer);

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "model/file_calls.h"
 #include "model/numbers.h"
 #include "model/settings_file.h"
 #include "shell/main_window_fixture.h"
 #include "support/file_age.h"
+#include "support/injected_faults.h"
 
 namespace durazid {
 namespace {
@@ -289,9 +289,10 @@ TEST_F(MainWindowTest, AFullDiskAtTheSaveIsNamedAndTheOldFileKept) {
     ASSERT_FALSE(before.empty());
     form().userEdit("l1", "222");
     int reached = 0;
-    setFileFault([&](FileStep s) { return s == step && ++reached ? ENOSPC : 0; });
-    form().userPress("Izhod");
-    setFileFault({});
+    {
+      test::FaultScope fault([&](FileStep s) { return s == step && ++reached ? ENOSPC : 0; });
+      form().userPress("Izhod");
+    }
     EXPECT_GT(reached, 0) << "the save never came to the step";
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Nastavitev ni bilo mogoče shraniti v datoteko: " +
