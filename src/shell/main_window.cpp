@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "model/numbers.h"
 #include "model/settings_file.h"
@@ -25,6 +26,10 @@ const char* const kSizeCaption = "Velikost očrtane kvorele:";
 const char* const kSizeValueCaption = "Š x V = ";
 const char* const kBuildFailed = "Kvorele ni bilo mogoče izračunati.";
 const char* const kCaption = "Durazid";
+
+std::string saveFailureText(const std::string& path, const std::string& why) {
+  return "Nastavitev ni bilo mogoče shraniti v datoteko: " + path + (why.empty() ? std::string() : " (" + why + ")");
+}
 const char* const kRestartMessage =
     "Nove nastavitve tiskanja prično veljati ob ponovnem zagonu programa \"Durazid\"!";
 
@@ -125,6 +130,9 @@ void MainWindow::exitProgram() {
 void MainWindow::timerTick() {
   auto& flags = state_.flags;
   flags.startupTicks += 1;
+  // The first tick comes once the window is up; a message box before that has no window
+  // to stand over. Later ticks wait while it is open.
+  if (!startupSaveProblem_.empty()) messages_.show(kCaption, std::exchange(startupSaveProblem_, {}));
   if (flags.startupTicks <= 3) return;
   services_.timer->setEnabled(false);
   if (flags.resetLayoutView != 1) return;
@@ -264,6 +272,8 @@ void MainWindow::load() {
   // is pending yet.
   removeStaleTemporaryFiles(services_.workingFolder);
   const SettingsLoad loaded = loadSettingsFile(services_.workingFolder);
+  if (loaded.source == SettingsSource::DefaultsInMemory && !loaded.problem.empty())
+    startupSaveProblem_ = saveFailureText(loaded.file.string(), loaded.problem);
   // Start-up always completes: a value that a handler cannot take leaves that control as
   // it is.
   try {
@@ -355,8 +365,7 @@ bool MainWindow::shraniPodatke() {
   std::string path, why;
   const StoredSettings stored = collectStoredSettings(state_, settings_, form_);
   if (saveSettingsFile(services_.workingFolder, stored, &path, &why)) return true;
-  messages_.show(kCaption, "Nastavitev ni bilo mogoče shraniti v datoteko: " + path +
-                               (why.empty() ? std::string() : " (" + why + ")"));
+  messages_.show(kCaption, saveFailureText(path, why));
   return false;
 }
 

@@ -106,6 +106,8 @@ class MainWindow : public RefreshCycle {
   PatternOutline scratchOutline_;  // a build goes here first
   std::string buildFailureReason_;  // what the last failed build named as its cause
   platform::Rect sizeLinePlace_;    // `Label47` as the form lays it out
+  // Why the start-up could not save the settings, shown once the window is up.
+  std::string startupSaveProblem_;
   bool busy_ = false;
   bool refreshing_ = false;
   bool ended_ = false;

@@ -332,6 +332,58 @@ TEST_F(MainWindowTest, DamagedFileWithoutABackupIsNotOverwrittenAtTheEnd) {
   EXPECT_EQ(readFile(settingsFile()), kDefaultStateWritten);
 }
 
+// A start-up whose own save fails says why once, when the window is up (the first
+// tick), and goes on with the defaults; one that saves says nothing.
+TEST_F(MainWindowTest, StartUpSaveFailureIsShownOnceTheWindowIsUp) {
+  struct Case {
+    const char* what;
+    const char* present;  // podatki.DAT before the start, null for none
+    FileStep step;
+    int err;
+    const char* why;
+  } cases[] = {
+      {"no file, a full disk", nullptr, FileStep::Write, ENOSPC,
+       "privzete vrstice ni bilo mogoče zapisati: na disku ni dovolj prostora"},
+      {"no file, a read-only disk", nullptr, FileStep::Open, EROFS,
+       "privzete vrstice ni bilo mogoče zapisati: datotečni sistem je samo za branje"},
+      {"a damaged file whose backup meets the size limit", "prikljucek,1,1", FileStep::Write, EFBIG,
+       "datoteka je poškodovana; privzete vrstice ni bilo mogoče zapisati: varnostne kopije ni bilo "
+       "mogoče narediti: datoteka je prevelika"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(settingsFile());
+    fs::remove(folder / "podatki.DAT.bak");
+    if (c.present) writeFile(settingsFile(), c.present);
+    messages.messages.clear();
+    int reached = 0;
+    {
+      test::FaultScope fault([&](FileStep s) { return s == c.step && ++reached ? c.err : 0; });
+      start();
+    }
+    EXPECT_GT(reached, 0) << "the start-up save never came to the step";
+    EXPECT_TRUE(form().checked("Option1"));  // the defaults, from memory
+    EXPECT_TRUE(messages.messages.empty()) << "shown before the window is up";
+    ASSERT_TRUE(timer.tick());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Durazid");
+    EXPECT_EQ(messages.messages[0].text,
+              "Nastavitev ni bilo mogoče shraniti v datoteko: " + settingsFile().string() + " (" + c.why + ")");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(timer.tick());
+    EXPECT_EQ(messages.messages.size(), 1u) << "shown more than once";
+    EXPECT_EQ(st().flags.parametersStale, 0) << "the first refresh did not run";
+    if (c.present) {
+      EXPECT_EQ(readFile(settingsFile()), c.present);
+    }
+  }
+
+  fs::remove(settingsFile());
+  messages.messages.clear();
+  start();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(timer.tick());
+  EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(MainWindowTest, StartUpRemovesStaleTemporaryFilesOnly) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
