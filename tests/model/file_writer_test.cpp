@@ -116,6 +116,7 @@ std::string asOrdinaryUser(const std::function<std::string()>& body, bool& dropp
       },
       std::chrono::seconds(20), groups);
   dropped = end.dropped;
+  if (!end.notStarted.empty()) return "no child could write as an ordinary user: " + end.notStarted;
   if (!dropped) return "";
   if (!end.ended) return "the child writing as an ordinary user did not end within 20 s";
   if (!WIFEXITED(end.status)) return "the child ended by a signal";

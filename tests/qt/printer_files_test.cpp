@@ -135,6 +135,10 @@ UserPrint printAsOrdinaryUser(const QString& folder, const QString& probe = {}) 
   constexpr int kSeconds = 60;
   const test::ChildEnd end = test::runProgramAsOrdinaryUser(args, env, std::chrono::seconds(kSeconds));
   print.ran = end.dropped;
+  if (!end.notStarted.empty()) {
+    print.problem = "no child could print as an ordinary user: " + end.notStarted;
+    return print;
+  }
   if (!end.dropped) return print;
   for (const QString& line : QString::fromStdString(end.output).split('\n')) {
     if (!line.startsWith(kReportTag)) continue;
