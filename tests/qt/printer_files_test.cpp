@@ -23,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,10 +266,11 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     SCOPED_TRACE(c.what);
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    // Without mount rights every step of the write fails as on a full disk.
+    // Without mount rights every step that puts bytes on the disk fails as on a full one.
     const bool injected = c.fullFilesystem && !disk.mounted();
     if (injected) {
-      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at every step of the write");
+      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at the write, flush, "
+                                       "sync and close");
     }
     const QString folder = c.fullFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
     choosePdf(folder, "kvorela.pdf");
@@ -279,15 +281,24 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
     std::optional<test::FaultScope> fault;
+    std::set<FileStep> faulted;  // the steps the injected full disk failed
     if (injected) {
-      // A full disk still takes an empty file.
-      fault.emplace([](FileStep s) { return s == FileStep::Open ? 0 : ENOSPC; });
+      // A full disk still lets the file be checked and made, empty.
+      fault.emplace([&faulted](FileStep s) {
+        if (s == FileStep::Access || s == FileStep::Open) return 0;
+        faulted.insert(s);
+        return ENOSPC;
+      });
     } else if (c.fullFilesystem) {
       ASSERT_TRUE(disk.fill());
     }
 
     c.job(printer, pdf);
     fault.reset();
+    if (injected) {
+      EXPECT_TRUE(faulted.count(FileStep::Write) || faulted.count(FileStep::Flush))
+          << "the injected full disk never reached the write";
+    }
     EXPECT_EQ(printer.outputFile(), "");
     if (c.told.empty()) {
       EXPECT_FALSE(printer.failed()) << printer.failure();
