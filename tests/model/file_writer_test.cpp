@@ -116,6 +116,7 @@ std::string asOrdinaryUser(const std::function<std::string()>& body, bool& dropp
       },
       std::chrono::seconds(20), groups);
   dropped = end.dropped;
+  if (!end.notStarted.empty()) return "no child could write as an ordinary user: " + end.notStarted;
   if (!dropped) return "";
   if (!end.ended) return "the child writing as an ordinary user did not end within 20 s";
   if (!WIFEXITED(end.status)) return "the child ended by a signal";
@@ -138,9 +139,6 @@ struct Report {
 // ---- owner, group and mode ----
 
 TEST_F(Writer, ReplacedFileKeepsItsOwnerGroupAndMode) {
-  if (::geteuid() != 0) {
-    test::note("not the superuser: a file of another owner cannot be made, only the mode is checked");
-  }
   const bool root = ::geteuid() == 0;
   for (mode_t mode : {0644, 0600, 0664, 04755, 02750, 06775}) {
     for (bool print : {false, true}) {
@@ -166,15 +164,13 @@ TEST_F(Writer, ReplacedFileKeepsItsOwnerGroupAndMode) {
       EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"izpis.pdf"}));
     }
   }
+  if (!root) GTEST_SKIP() << "not the superuser: a file of another owner cannot be made; only the mode was checked";
 }
 
 // An ordinary user cannot give a file away: the replaced file becomes theirs, keeps its
 // group where they belong to it, and the save goes through either way.
 TEST_F(Writer, OrdinaryUserKeepsTheGroupWhereTheyMay) {
-  if (::geteuid() != 0) {
-    test::note("not the superuser: no file of another owner can be made for this case");
-    return;
-  }
+  if (::geteuid() != 0) GTEST_SKIP() << "not the superuser: no file of another owner can be made";
   constexpr gid_t kMember = 12345, kStranger = 54321;
   ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
   struct Case {
@@ -205,10 +201,7 @@ TEST_F(Writer, OrdinaryUserKeepsTheGroupWhereTheyMay) {
             return r.text;
           },
           dropped, {kNobody, kMember});
-      if (!dropped) {
-        test::note("the superuser could not become an ordinary user here; the group case did not run");
-        return;
-      }
+      if (!dropped) GTEST_SKIP() << "the superuser could not become an ordinary user here";
       EXPECT_EQ(report, "");
       const struct stat after = statOf(file);
       EXPECT_EQ(after.st_uid, kNobody);
@@ -338,10 +331,7 @@ TEST_F(Writer, PrintIntoAFileOfAFolderThatTakesNoNewFile) {
         return r.text;
       },
       dropped);
-  if (!dropped) {
-    test::note("the superuser could not become an ordinary user here; the locked folder case did not run");
-    return;
-  }
+  if (!dropped) GTEST_SKIP() << "the superuser could not become an ordinary user here";
   EXPECT_EQ(report, "");
   EXPECT_EQ(namesIn(locked), names);
 }

@@ -926,11 +926,7 @@ TEST_F(SettingsFolder, StartUpRemovesOnlySurelyAbandonedStaleTemporaryFiles) {
        false},
   };
   for (const auto& c : cases) {
-    if (c.otherUser && !asRoot) {
-      std::cout << "note: not the superuser, so no file of another user can be made: \"" << c.what
-                << "\" is not checked\n";
-      continue;
-    }
+    if (c.otherUser && !asRoot) continue;
     write(dir_ / c.name, c.what);
     if (c.otherUser) {
       ASSERT_EQ(::chown((dir_ / c.name).c_str(), 65534, 65534), 0) << c.what;
@@ -946,6 +942,7 @@ TEST_F(SettingsFolder, StartUpRemovesOnlySurelyAbandonedStaleTemporaryFiles) {
       EXPECT_EQ(read(dir_ / c.name), c.what) << c.what;
     }
   }
+  if (!asRoot) GTEST_SKIP() << "not the superuser, so no file of another user can be made: that case was not checked";
 }
 
 // A save killed between writing its temporary file and the rename leaves a file of

@@ -23,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,10 @@ UserPrint printAsOrdinaryUser(const QString& folder, const QString& probe = {}) 
   constexpr int kSeconds = 60;
   const test::ChildEnd end = test::runProgramAsOrdinaryUser(args, env, std::chrono::seconds(kSeconds));
   print.ran = end.dropped;
+  if (!end.notStarted.empty()) {
+    print.problem = "no child could print as an ordinary user: " + end.notStarted;
+    return print;
+  }
   if (!end.dropped) return print;
   for (const QString& line : QString::fromStdString(end.output).split('\n')) {
     if (!line.startsWith(kReportTag)) continue;
@@ -261,10 +266,11 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     SCOPED_TRACE(c.what);
     test::SmallFilesystem disk;
     QTemporaryDir scratch;
-    // Without mount rights every step of the write fails as on a full disk.
+    // Without mount rights every step that puts bytes on the disk fails as on a full one.
     const bool injected = c.fullFilesystem && !disk.mounted();
     if (injected) {
-      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at every step of the write");
+      test::note(std::string(c.what) + ": no filesystem could be mounted; ENOSPC injected at the write, flush, "
+                                       "sync and close");
     }
     const QString folder = c.fullFilesystem && !injected ? QString::fromStdString(disk.path()) : scratch.path();
     choosePdf(folder, "kvorela.pdf");
@@ -275,15 +281,24 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     ASSERT_TRUE(printer.printsToFile());
     const QStringList before = filesIn(folder);
     std::optional<test::FaultScope> fault;
+    std::set<FileStep> faulted;  // the steps the injected full disk failed
     if (injected) {
-      // A full disk still takes an empty file.
-      fault.emplace([](FileStep s) { return s == FileStep::Open ? 0 : ENOSPC; });
+      // A full disk still lets the file be checked and made, empty.
+      fault.emplace([&faulted](FileStep s) {
+        if (s == FileStep::Access || s == FileStep::Open) return 0;
+        faulted.insert(s);
+        return ENOSPC;
+      });
     } else if (c.fullFilesystem) {
       ASSERT_TRUE(disk.fill());
     }
 
     c.job(printer, pdf);
     fault.reset();
+    if (injected) {
+      EXPECT_TRUE(faulted.count(FileStep::Write) || faulted.count(FileStep::Flush))
+          << "the injected full disk never reached the write";
+    }
     EXPECT_EQ(printer.outputFile(), "");
     if (c.told.empty()) {
       EXPECT_FALSE(printer.failed()) << printer.failure();
@@ -360,22 +375,28 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
     const ModeBack modeBack{QDir(folder).filePath("zaklenjena")};
     if (c.readOnlyFilesystem && !injected) { ASSERT_TRUE(disk.makeReadOnly()); }
     std::string failure, output;
+    bool printedAsUser = false;
     if (c.asOrdinaryUser) {
       const UserPrint print = printAsOrdinaryUser(folder);
-      if (!print.ran) {
-        test::note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
-        continue;
+      if (print.ran) {
+        printedAsUser = true;
+        ASSERT_EQ(print.problem, "");
+        EXPECT_EQ(print.value("uid"), std::to_string(ordinaryUser()));
+        EXPECT_EQ(print.value("failed"), "1");
+        failure = print.value("failure");
+        output = print.value("output");
+      } else {
+        test::note(std::string(c.what) +
+                   ": the superuser could not become an ordinary user here; EACCES injected where the temporary "
+                   "file is made");
       }
-      ASSERT_EQ(print.problem, "");
-      EXPECT_EQ(print.value("uid"), std::to_string(ordinaryUser()));
-      EXPECT_EQ(print.value("failed"), "1");
-      failure = print.value("failure");
-      output = print.value("output");
-    } else {
+    }
+    if (!printedAsUser) {
       QtPrinter printer(folder.toStdString());
       ASSERT_TRUE(printer.printsToFile());
       std::optional<test::FaultScope> fault;
       if (injected) fault.emplace(FileStep::Open, EROFS);
+      if (c.asOrdinaryUser) fault.emplace(FileStep::Open, EACCES);
       drawPage(printer, 1000);
       printer.endDoc();
       fault.reset();
@@ -394,7 +415,6 @@ TEST(PrinterOutputFile, AFileThatCannotBeMadeIsNamedWithItsReason) {
 // owner, group and mode (the set-id bits too, which a change of owner clears).
 TEST(PrinterOutputFile, AReplacedPrintKeepsItsOwnerGroupAndMode) {
   const bool root = ::geteuid() == 0;
-  if (!root) test::note("not the superuser: a file of another owner cannot be made, only the mode is checked");
   for (const mode_t mode : {0640u, 02750u}) {
     SCOPED_TRACE(testing::Message() << std::oct << mode);
     QTemporaryDir dir;
@@ -418,6 +438,7 @@ TEST(PrinterOutputFile, AReplacedPrintKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, mode);
   }
+  if (!root) GTEST_SKIP() << "not the superuser: a file of another owner cannot be made; only the mode was checked";
 }
 
 // A name the filesystem takes can be printed to, new and over an old file: the
@@ -495,10 +516,12 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
       {"a read-only file", false, false, 0444, readOnly},
       {"a file of the superuser's", true, true, 0644, readOnly},
   };
+  std::string unchecked;  // the cases that cannot be checked as this user, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.superusersFile && !root) {
-      test::note(std::string(c.what) + ": not the superuser, so no file of another owner can be made; the case did not run");
+      unchecked += std::string(unchecked.empty() ? "" : "; ") + c.what +
+                   ": not the superuser, so no file of another owner can be made";
       continue;
     }
     QTemporaryDir dir;
@@ -521,7 +544,8 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
 
     const UserPrint print = printAsOrdinaryUser(dir.path(), locked);
     if (!print.ran) {
-      test::note(std::string(c.what) + ": the superuser could not become an ordinary user here; the case did not run");
+      unchecked += std::string(unchecked.empty() ? "" : "; ") + c.what +
+                   ": the superuser could not become an ordinary user here";
       continue;
     }
     ASSERT_EQ(print.problem, "");
@@ -547,6 +571,7 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
     EXPECT_EQ(after.st_mode & 07777, c.fileMode);
     EXPECT_EQ(filesIn(locked), QStringList({"izpis.pdf"}));
   }
+  if (!unchecked.empty()) GTEST_SKIP() << "not checked: " << unchecked;
 }
 
 // A file that is a mount point cannot be renamed over: the print is written into it.

@@ -124,7 +124,6 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsPermissions && ::geteuid() == 0) continue;
     QTemporaryDir dir;
     const QString folder = dir.filePath("work");
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -132,6 +131,10 @@ TEST(PrinterSetup, AFailedSaveIsShownNotTakenAsSuccess) {
     QtPrinter printer(folder.toStdString());
     if (c.what != std::string("a read-only working folder")) QFile::remove(folder + "/tiskalnik.DAT");
     c.spoil(folder);
+    if (c.needsPermissions && ::geteuid() == 0) {
+      test::note(std::string(c.what) + ": the superuser writes there; EACCES injected where the file is made");
+      setFileFault(test::failAt(FileStep::Open, EACCES));
+    }
 
     test::RecordingMessageBox messages;
     QtPrinterSetup setup(printer, nullptr, &messages);

@@ -1,10 +1,12 @@
 #pragma once
 // A private print service for the tests: its own cupsd on its own socket and
 // configuration, never the machine's print service, with one queue whose device is a
-// file. The fixture starts it and stops and removes it afterwards.
+// file. Only the user running the tests may reach it and use it. The fixture starts it
+// and stops and removes it afterwards.
 
 #include <gtest/gtest.h>
 #include <cups/cups.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -97,6 +99,9 @@ class PrivateCups : public ::testing::Test {
     lpadmin_ = tool("lpadmin");
     ASSERT_FALSE(lpadmin_.isEmpty()) << "cupsd without lpadmin";
     ASSERT_TRUE(root_.isValid());
+    const passwd* me = ::getpwuid(::geteuid());
+    if (me == nullptr) GTEST_SKIP() << "this user has no name, by which the print service would let it in";
+    const QByteArray user = me->pw_name;
     // The service runs its filter as an unprivileged user: the folders must be open to it.
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -105,7 +110,10 @@ class PrivateCups : public ::testing::Test {
     for (const char* sub : {"spool", "cache", "state", "log", "tmp", "out"}) ASSERT_TRUE(dir.mkdir(sub));
     ASSERT_TRUE(QFile::setPermissions(dir.filePath("out"), open | QFile::WriteGroup | QFile::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(dir.filePath("tmp"), open | QFile::WriteGroup | QFile::WriteOther));
-    socket_ = dir.filePath("cups.sock");
+    // The socket's folder keeps every other user out.
+    ASSERT_TRUE(dir.mkdir("socket"));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("socket"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    socket_ = dir.filePath("socket/cups.sock");
     output_ = dir.filePath("out/job.pdf");
 
     const QString filter = dir.filePath("pass-pdf");
@@ -114,11 +122,14 @@ class PrivateCups : public ::testing::Test {
     ASSERT_TRUE(writeText(dir.filePath("cupsd.conf"),
                           "Listen " + socket_.toUtf8() +
                               "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                              // Any user of this machine may run the queue's administration,
-                              // so an ordinary user's test run can set it up.
-                              "DefaultPolicy open\n<Policy open>\n  <Limit All>\n    Order deny,allow\n"
-                              "    Allow all\n  </Limit>\n</Policy>\n",
+                              // The user running the tests, known by the socket's peer
+                              // credentials, may do everything, the queue's administration
+                              // too (so an ordinary user's run can set it up); nobody else
+                              // may do anything.
+                              "<Location />\n  AuthType Default\n  Require user " + user +
+                              "\n  Order allow,deny\n  Allow localhost\n</Location>\n"
+                              "DefaultPolicy own\n<Policy own>\n  <Limit All>\n    AuthType Default\n"
+                              "    Require user " + user + "\n    Order deny,allow\n  </Limit>\n</Policy>\n",
                           open));
     QByteArray files = "FileDevice Yes\n";
     for (const auto& [key, sub] : {std::pair{"ServerRoot", ""}, {"StateDir", "/state"}, {"CacheDir", "/cache"},

@@ -6,12 +6,18 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,7 @@ struct ChildEnd {
   bool ended = false;   // within the time given; else it was killed
   int status = 0;       // as waitpid gives it
   std::string output;   // what it wrote on its report descriptor
+  std::string notStarted;  // why no child could be started; "" when one was
 
   bool exitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
@@ -44,14 +51,14 @@ inline ChildEnd runAsOrdinaryUser(const std::function<int(int reportFd)>& body, 
   ChildEnd end;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    end.output = "no pipe";
+    end.notStarted = std::string("no pipe: ") + std::strerror(errno);
     return end;
   }
   const pid_t child = ::fork();
   if (child < 0) {
+    end.notStarted = std::string("no child: ") + std::strerror(errno);
     ::close(fds[0]);
     ::close(fds[1]);
-    end.output = "no child";
     return end;
   }
   if (child == 0) {
@@ -85,22 +92,72 @@ inline ChildEnd runAsOrdinaryUser(const std::function<int(int reportFd)>& body, 
   return end;
 }
 
+// A copy of a program in a folder of its own that every user may enter and none but
+// this one may change, removed with the object: the ordinary user may not reach the
+// program where it was built (a clone in a home folder of mode 0700).
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::string& program) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "durazid-program-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+      problem_ = "no folder for the program's copy: " + (ec ? ec.message() : std::strerror(errno));
+      return;
+    }
+    folder_ = pattern;
+    path_ = (fs::path(folder_) / fs::path(program).filename()).string();
+    if (::chmod(folder_.c_str(), 0755) != 0 || !fs::copy_file(program, path_, ec) ||
+        ::chmod(path_.c_str(), 0755) != 0) {
+      problem_ = "the program could not be copied to " + path_ + ": " + (ec ? ec.message() : std::strerror(errno));
+    }
+  }
+  ~ReachableCopy() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  ReachableCopy(const ReachableCopy&) = delete;
+  ReachableCopy& operator=(const ReachableCopy&) = delete;
+
+  const std::string& problem() const { return problem_; }  // "" when the copy is there
+  const std::string& folder() const { return folder_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_, path_, problem_;
+};
+
 // Runs the program `args[0]` with the arguments `args` and this process's environment
 // plus `env` ("NAME=value") as the ordinary user, its standard output as the report.
-// Exit status 127 when it could not be started.
+// Where that user is another one, it runs a ReachableCopy, in the copy's folder and
+// with that folder as its home. Exit status 127 when it could not be started.
 inline ChildEnd runProgramAsOrdinaryUser(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                          std::chrono::seconds limit) {
-  // Everything the child needs is made before the fork.
-  std::vector<std::string> envStrings(env);
+  std::vector<std::string> argStrings(args), envStrings(env);
+  std::optional<ReachableCopy> copy;
+  if (::geteuid() == 0 && !argStrings.empty()) {
+    copy.emplace(argStrings[0]);
+    if (!copy->problem().empty()) {
+      ChildEnd end;
+      end.notStarted = copy->problem();
+      return end;
+    }
+    argStrings[0] = copy->path();
+    envStrings.push_back("HOME=" + copy->folder());
+    envStrings.push_back("PWD=" + copy->folder());
+  }
+  // Everything the child needs is made before the fork; the first of a name counts.
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
+  const char* folder = copy ? copy->folder().c_str() : nullptr;
   return runAsOrdinaryUser(
       [&](int reportFd) {
         if (::dup2(reportFd, STDOUT_FILENO) < 0) return 127;
+        if (folder && ::chdir(folder) != 0) return 127;
         ::execve(argv[0], argv.data(), envp.data());
         return 127;
       },
