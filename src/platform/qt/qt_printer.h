@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/settings_file.h"
+#include "model/file_replacement.h"
 #include "platform/printer.h"
 
 namespace durazid::platform::qt {
