@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -65,20 +66,38 @@ int notWritable(const std::filesystem::path& file, const struct stat& st) {
 
 // Gives the new file `fd` the old file's owner and group where this process may: an
 // ordinary user cannot give a file away but may keep its group. Never fails a save.
-void keepOwner(int fd, const struct stat& old) {
+// Whether the file now has both.
+bool keepOwner(int fd, const struct stat& old) {
   struct stat now {};
-  if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0 || now.st_gid == old.st_gid) return;
-  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  if (changeOwner(fd, old.st_uid, old.st_gid) == 0) return true;
+  if (now.st_gid != old.st_gid && changeOwner(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     // The file stays this user's, as any new file of theirs.
   }
+  return false;
 }
 
-// The old file's owner, group and mode on the new file `fd`; false (errno set) when the
-// mode cannot be set. The mode comes last: a change of owner clears the set-id bits.
-bool keepAttributes(int fd, const struct stat& old) {
-  keepOwner(fd, old);
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+// The old file's mode as the new file `now` may have it: set-uid only where the owner
+// is the old one, set-gid only where the group is.
+mode_t keptMode(const struct stat& old, const struct stat& now) {
+  mode_t mode = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+  return mode;
+}
+
+// The old file's owner, group and mode on the new file `fd`: the mode it was given, or
+// nullopt (errno set) when it cannot be set. The mode comes last: a change of owner
+// clears the set-id bits. `ownerKept` tells whether owner and group are the old ones.
+std::optional<mode_t> keepAttributes(int fd, const struct stat& old, bool* ownerKept = nullptr) {
+  const bool kept = keepOwner(fd, old);
+  if (ownerKept) *ownerKept = kept;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return std::nullopt;
+  const mode_t mode = keptMode(old, now);
+  if (::fchmod(fd, mode) != 0) return std::nullopt;
+  return mode;
 }
 
 // A new temporary file beside `final`, named after it; -1 on failure (errno set).
@@ -87,59 +106,106 @@ int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesy
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = final.parent_path() /
            temporaryFileName(final.filename().string(), ::getpid(), gTempCounter.fetch_add(1));
-    fd = openFile(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    fd = openFile(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   return fd;
 }
 
-// Copies the bytes of `from` into the file `to` itself (truncated, written, flushed to
-// disk, each checked), for a file that a rename cannot replace.
-bool copyInPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) {
-    if (why) *why = fileErrorText(errno, from);
-    return false;
+// Writes the bytes [from, to) of `bytes` into `fd` at their own offset; false with
+// errno set.
+bool writeAt(int fd, const std::string& bytes, std::size_t from, std::size_t to) {
+  if (from >= to) return true;
+  if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return false;
+  return writeAllBytes(fd, bytes.data() + from, to - from);
+}
+
+// Puts `bytes` into the file `fd` itself (which it closes), for a file that is written
+// into rather than replaced: the room of the new bytes is taken first, so a full disk,
+// a quota or a size limit leaves the old bytes as they were; then they are written over
+// the old ones, the file is cut to their length and flushed to disk. `old` is the file
+// as it was: written by its owner, it keeps its mode. The errno of the first failed
+// step, 0 when the file holds the bytes.
+int writeInto(int fd, const std::string& bytes, const struct stat& old) {
+  struct stat now {};
+  int err = ::fstat(fd, &now) == 0 ? 0 : errno;
+  const std::size_t oldSize = err == 0 ? static_cast<std::size_t>(now.st_size) : 0;
+  if (err == 0 && reserveRoom(fd, static_cast<off_t>(bytes.size())) != 0) {
+    err = errno;
+    // Where the filesystem cannot reserve room, the part beyond the old end is written
+    // first, over no old byte: it takes the room, or fails and is cut away again. Only
+    // then are the old bytes written over (a file's own blocks need no new room).
+    if (err == EOPNOTSUPP || err == EINVAL) err = 0;
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (out < 0) {
-    if (why) *why = fileErrorText(errno, to);
-    ::close(in);
-    return false;
-  }
-  struct stat st {};
-  std::string reason;
-  if (::fstat(out, &st) != 0) {
-    reason = fileErrorText(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = kNotRegularText;
-  } else if (::ftruncate(out, 0) != 0) {
-    reason = fileErrorText(errno);
-  }
-  char buf[65536];
-  while (reason.empty()) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0) {
-      if (errno != EINTR) reason = fileErrorText(errno);
-    } else if (n == 0) {
-      break;
-    } else if (!writeAllBytes(out, buf, static_cast<std::size_t>(n))) {
-      reason = fileErrorText(errno);
+  if (err == 0 && bytes.size() > oldSize && !writeAt(fd, bytes, oldSize, bytes.size())) {
+    err = errno;
+    if (truncateFile(fd, static_cast<off_t>(oldSize)) != 0) {
+      // Only bytes past the old end were written; the old ones are whole.
+    }
+  } else if (err != 0) {
+    // A reservation that failed part way may have grown the file past its old end.
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && static_cast<std::size_t>(after.st_size) > oldSize &&
+        truncateFile(fd, static_cast<off_t>(oldSize)) != 0) {
     }
   }
-  ::close(in);
-  if (reason.empty() && syncFile(out) != 0) reason = fileErrorText(errno);
-  if (closeFile(out) != 0 && reason.empty()) reason = fileErrorText(errno);
-  if (!reason.empty() && why) *why = reason;
-  return reason.empty();
+  if (err == 0 && !writeAt(fd, bytes, 0, std::min(oldSize, bytes.size()))) err = errno;
+  if (err == 0 && truncateFile(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  // A write by a process that may not keep set-id bits clears them; the owner may set
+  // them again (another user may not, and their write is to clear them).
+  if (err == 0 && ::fstat(fd, &now) == 0 && now.st_uid == ::geteuid() &&
+      (now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0)
+    err = errno;
+  if (err == 0 && syncFile(fd) != 0) err = errno;
+  if (closeFile(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// Opens the file `target` itself for writing, when it is still the file `old` was and
+// a regular file; -1 (errno set) otherwise.
+int openInPlace(const std::filesystem::path& target, const struct stat& old) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev || st.st_ino != old.st_ino) {
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// The bytes of the file `fd` from its start.
+bool readWhole(int fd, std::string& bytes) {
+  bytes.clear();
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// Makes the rename of a file into `final`'s folder durable; a failure here loses
+// nothing already written.
+void syncFolderOf(const std::filesystem::path& final) {
+  const std::filesystem::path folder = final.parent_path();
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
 }
 
 // Makes the written temporary file durable and puts it in place of `final`; on any
-// failure the temporary file is removed and `final` stays as it was. With
-// `copyWhenStuck`, a file that cannot be renamed over (a mount point) gets the bytes
-// written into it instead, and cannot then be kept whole.
+// failure the temporary file is removed and `final` stays as it was.
 bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp,
-                     const std::filesystem::path& final, std::string* why, bool copyWhenStuck = false) {
+                     const std::filesystem::path& final, std::string* why) {
   if (ok && syncFile(fd) != 0) {
     ok = false;
     err = errno;
@@ -151,24 +217,13 @@ bool commitTemporary(int fd, bool ok, int err, const std::filesystem::path& temp
   if (ok && renameFile(temp.c_str(), final.c_str()) != 0) {
     ok = false;
     err = errno;
-    if (copyWhenStuck && (err == EBUSY || err == EXDEV)) {
-      const bool copied = copyInPlace(temp, final, why);
-      ::unlink(temp.c_str());
-      return copied;
-    }
   }
   if (!ok) {
     ::unlink(temp.c_str());
     if (why) *why = fileErrorText(err, temp);
     return false;
   }
-  // Make the rename itself durable; a failure here loses nothing already written.
-  const std::filesystem::path folder = final.parent_path();
-  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncFolderOf(final);
   return true;
 }
 
@@ -216,7 +271,8 @@ bool writeReplacement(const std::filesystem::path& target, const std::string& by
   }
   bool ok = true;
   int err = 0;
-  if (existing && !keepAttributes(fd, *existing)) {
+  std::optional<mode_t> mode;
+  if (existing && !(mode = keepAttributes(fd, *existing))) {
     ok = false;
     err = errno;
   }
@@ -226,7 +282,7 @@ bool writeReplacement(const std::filesystem::path& target, const std::string& by
   }
   // Once more after the writes: a write by a process that may not keep set-id bits
   // clears them.
-  if (ok && existing && ::fchmod(fd, existing->st_mode & 07777) != 0) {
+  if (ok && mode && ::fchmod(fd, *mode) != 0) {
     ok = false;
     err = errno;
   }
@@ -318,52 +374,61 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 
 FileReplacement::~FileReplacement() { abandon(); }
 
-namespace {
-
-// Whether the writer may write into `target` itself: still the file `existing` was,
-// a regular file, and it opens for writing.
-bool writableInPlace(const std::filesystem::path& target, const struct stat& existing) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == existing.st_dev &&
-                    st.st_ino == existing.st_ino;
-  ::close(fd);
-  return same;
+bool FileReplacement::beginInPlace(int fd, const struct stat& old) {
+  fd_ = fd;
+  old_ = old;
+  inPlace_ = true;
+  begun_ = true;
+  return true;
 }
-
-}  // namespace
 
 bool FileReplacement::begin(const std::filesystem::path& file) {
   abandon();
   error_.clear();
-  inPlace_ = false;
-  mode_.reset();
   try {
     std::optional<struct stat> existing;
     if (!prepareReplacement(file, target_, existing, &error_)) return false;
+    // A second name would keep the old bytes after a rename: written into.
+    if (existing && existing->st_nlink > 1) {
+      const int in = openInPlace(target_, *existing);
+      if (in >= 0) return beginInPlace(in, *existing);
+      error_ = fileErrorText(errno, target_);
+      return false;
+    }
     std::filesystem::path temp;
     const int fd = createTemporary(target_, existing ? 0600 : 0666, temp);
     if (fd < 0) {
       const int err = errno;
-      // A folder that takes no new file: the writer writes into the file itself.
-      if (existing && (err == EACCES || err == EPERM) && writableInPlace(target_, *existing)) {
-        temp_ = target_;
-        inPlace_ = true;
-        return true;
+      // A folder that takes no new file: written into.
+      if (existing && (err == EACCES || err == EPERM)) {
+        const int in = openInPlace(target_, *existing);
+        if (in >= 0) return beginInPlace(in, *existing);
       }
       error_ = fileErrorText(err, target_);
       return false;
     }
     temp_ = temp;
-    // Closed again: the writer opens the file by its name.
-    const bool modeKept = !existing || keepAttributes(fd, *existing);
-    if (existing) mode_ = existing->st_mode & 07777;
-    const int err = errno;
-    if (::close(fd) != 0 || !modeKept) {
-      error_ = fileErrorText(modeKept ? errno : err);
-      abandon();
-      return false;
+    fd_ = fd;
+    begun_ = true;
+    if (existing) {
+      old_ = existing;
+      bool ownerKept = false;
+      mode_ = keepAttributes(fd, *existing, &ownerKept);
+      const int err = errno;
+      // An owner or group that the new file cannot have: written into, where it may be.
+      if (!ownerKept) {
+        const int in = openInPlace(target_, *existing);
+        if (in >= 0) {
+          abandon();
+          old_ = existing;
+          return beginInPlace(in, *existing);
+        }
+      }
+      if (!mode_) {
+        error_ = fileErrorText(err);
+        abandon();
+        return false;
+      }
     }
     return true;
   } catch (...) {
@@ -373,52 +438,143 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
   }
 }
 
+bool FileReplacement::write(const void* data, std::size_t size, FileStep step) {
+  if (!begun_) {
+    errno = EBADF;
+    return false;
+  }
+  if (!inPlace_) return writeAllBytes(fd_, data, size, step);
+  try {
+    pending_.append(static_cast<const char*>(data), size);
+  } catch (...) {
+    errno = ENOMEM;
+    return false;
+  }
+  return true;
+}
+
 bool FileReplacement::commit() {
-  if (temp_.empty()) {
+  if (!begun_) {
     error_ = kMissingFileText;
     return false;
   }
-  if (inPlace_) {
-    // Written into the file itself: only made durable.
-    const int fd = ::open(temp_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    int err = fd < 0 ? errno : 0;
-    if (fd >= 0 && syncFile(fd) != 0) err = errno;
-    if (fd >= 0 && closeFile(fd) != 0 && err == 0) err = errno;
-    temp_.clear();
-    if (err != 0) error_ = fileErrorText(err, target_);
-    return err == 0;
+  bool ok = false;
+  try {
+    if (inPlace_) {
+      const int err = writeInto(std::exchange(fd_, -1), pending_, *old_);
+      if (err != 0) error_ = fileErrorText(err, target_);
+      ok = err == 0;
+    } else {
+      ok = commitTemporary();
+    }
+  } catch (...) {
+    error_ = fileErrorText(ENOMEM);
   }
-  const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error_ = fileErrorText(errno, temp_);
-    abandon();
-    return false;
-  }
-  bool ok = true;
-  int err = 0;
-  if (mode_ && ::fchmod(fd, *mode_) != 0) {
-    ok = false;
-    err = errno;
-  }
-  // The temporary file is gone after this, renamed or removed.
-  ok = commitTemporary(fd, ok, err, temp_, target_, &error_, true);
-  temp_.clear();
+  abandon();
   return ok;
 }
 
+bool FileReplacement::commitTemporary() {
+  int err = 0;
+  if (mode_ && ::fchmod(fd_, *mode_) != 0) err = errno;
+  if (err == 0 && syncFile(fd_) != 0) err = errno;
+  // Kept open for reading: the bytes may still have to go elsewhere.
+  const int bytesFd = ::dup(fd_);
+  if (bytesFd < 0 && err == 0) err = errno;
+  if (closeFile(std::exchange(fd_, -1)) != 0 && err == 0) err = errno;
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{bytesFd};
+  if (err != 0) {
+    error_ = fileErrorText(err, temp_);
+    return false;
+  }
+  // The name must still hold this file: something else put there meanwhile (a pipe, a
+  // link, another file) is not moved into place. The bytes go through a new temporary
+  // file instead.
+  for (int attempt = 0;; ++attempt) {
+    struct stat named {}, own {};
+    if (::fstat(bytesFd, &own) != 0) {
+      error_ = fileErrorText(errno);
+      return false;
+    }
+    if (::lstat(temp_.c_str(), &named) == 0 && named.st_dev == own.st_dev && named.st_ino == own.st_ino) break;
+    temp_.clear();  // not this print's any more: left where it is
+    std::string bytes;
+    if (attempt == 3 || !readWhole(bytesFd, bytes)) {
+      error_ = fileErrorText(attempt == 3 ? EEXIST : errno);
+      return false;
+    }
+    std::filesystem::path temp;
+    const int fd = createTemporary(target_, old_ ? 0600 : 0666, temp);
+    if (fd < 0) {
+      error_ = fileErrorText(errno, target_);
+      return false;
+    }
+    temp_ = temp;
+    bool ok = !old_ || (mode_ = keepAttributes(fd, *old_)).has_value();
+    ok = ok && writeAllBytes(fd, bytes.data(), bytes.size());
+    if (ok && mode_ && ::fchmod(fd, *mode_) != 0) ok = false;
+    if (ok && syncFile(fd) != 0) ok = false;
+    err = errno;
+    if (::dup3(fd, bytesFd, O_CLOEXEC) < 0) ok = false;
+    if (closeFile(fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) {
+      error_ = fileErrorText(err);
+      return false;
+    }
+  }
+  if (renameFile(temp_.c_str(), target_.c_str()) == 0) {
+    temp_.clear();
+    syncFolderOf(target_);
+    return true;
+  }
+  err = errno;
+  // A file that a rename may not replace (a mount point, a sticky folder): the finished
+  // bytes go into it.
+  if (old_ && (err == EBUSY || err == EXDEV || err == EPERM || err == EACCES)) {
+    std::string bytes;
+    if (!readWhole(bytesFd, bytes)) {
+      error_ = fileErrorText(errno);
+      return false;
+    }
+    const int in = openInPlace(target_, *old_);
+    err = in < 0 ? errno : writeInto(in, bytes, *old_);
+  }
+  if (err != 0) error_ = fileErrorText(err, target_);
+  return err == 0;
+}
+
 void FileReplacement::abandon() {
-  if (temp_.empty()) return;
-  // In place the file is the target itself and stays.
-  if (!inPlace_) ::unlink(temp_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  pending_.clear();
+  pending_.shrink_to_fit();
+  old_.reset();
+  mode_.reset();
+  begun_ = false;
+  inPlace_ = false;
 }
 
 std::string temporaryFilePrefix(const std::string& name) {
   // Room for ".tmp-" and two numbers of up to 10 digits within a 255-byte name.
   constexpr std::size_t kMaxKept = 255 - 5 - 10 - 1 - 10;
-  std::size_t keep = std::min(name.size(), kMaxKept);
-  // Never cut a UTF-8 character in two.
-  while (keep < name.size() && keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  const std::size_t limit = std::min(name.size(), kMaxKept);
+  std::size_t keep = limit;
+  // Never cut a UTF-8 character in two: back up to its start, at most three bytes. A
+  // name that is not UTF-8 (a one-byte encoding) has no such start there and is cut at
+  // the limit, so that it keeps a prefix of its own.
+  auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+  while (keep < name.size() && keep > 0 && limit - keep < 3 && continues(keep)) --keep;
+  if (keep < name.size() && continues(keep)) keep = limit;
   return name.substr(0, keep) + ".tmp-";
 }
 

@@ -5,11 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/file_calls.h"
 
 namespace durazid {
 
@@ -30,19 +34,24 @@ std::string fileErrorText(int err, const std::filesystem::path& file);
 // given) says why.
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why);
 
-// A file replaced by what another writer puts into a temporary file beside it (named
-// by temporaryFileName), under the rules of replaceFile: begin() makes the empty
-// temporary file, the writer fills it by its name, commit() flushes it to disk and
-// renames it over the file. Until then, and whatever fails, the old file keeps its
-// bytes; an uncommitted temporary file is removed by abandon() or the destructor.
-//
-// Where the file cannot be replaced but may be written, it is written in place, and
-// there its old bytes cannot be kept whole:
-// - the folder takes no new file (EACCES, EPERM) but the file exists: begin() goes in
-//   place, temporary() is the file itself (the writer truncates it as it opens it),
-//   commit() only flushes it to disk, and abandon() and the destructor leave it;
-// - the rename at commit() cannot be done (the file is a mount point: EBUSY, EXDEV):
-//   the temporary file's bytes are copied into the file, then the temporary file goes.
+// A file replaced by what another writer gives it through write(), under the rules of
+// replaceFile, or written into where a replacement would lose what the old file was.
+// begin() chooses:
+// - replaced: the bytes go into a temporary file beside the file (named by
+//   temporaryFileName), made with O_EXCL and written only through the descriptor that
+//   made it, never opened again by its name; commit() flushes it to disk and renames it
+//   over the file;
+// - into the file itself, where the new file could not be what the old one was: an
+//   owner or group this process cannot give it, a second hard name, a folder that takes
+//   no new file. The bytes wait in memory until commit();
+// - a rename that commit() finds refused (a mount point, a sticky folder: EBUSY, EXDEV,
+//   EPERM, EACCES) puts the finished temporary file's bytes into the file itself.
+// Into the file itself, commit() first takes the room of the new bytes in it, and only
+// then writes them over the old ones and cuts the file to their length: where the room
+// cannot be had (a full disk or quota, a size limit) the old bytes stay as they were.
+// Only a kill during that last copy can leave the file cut. Until commit(), and
+// whatever fails, the old file keeps its bytes; abandon() and the destructor give up an
+// uncommitted file and remove its temporary file.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -51,8 +60,13 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   bool begin(const std::filesystem::path& file);
+  // Adds `size` bytes to the new file; false with errno set when they cannot be written.
+  // `step` names the write for the file calls' faults (a buffered writer's last push is
+  // FileStep::Flush).
+  bool write(const void* data, std::size_t size, FileStep step = FileStep::Write);
+  // The temporary file being written; empty when the bytes wait in memory.
   const std::filesystem::path& temporary() const { return temp_; }
-  // Whether begin() found the file must be written in place (see above).
+  // Whether begin() chose to write into the file itself.
   bool inPlace() const { return inPlace_; }
   bool commit();
   void abandon();
@@ -60,12 +74,19 @@ class FileReplacement {
   const std::string& error() const { return error_; }
 
  private:
+  bool beginInPlace(int fd, const struct stat& old);
+  bool commitTemporary();
+
   std::filesystem::path target_, temp_;
   std::string error_;
+  bool begun_ = false;
   bool inPlace_ = false;
-  // The old file's mode, set again at the end: a write by a process that may not keep
-  // set-id bits clears them.
-  std::optional<unsigned> mode_;
+  int fd_ = -1;           // the temporary file, or the file itself when in place
+  std::string pending_;   // in place: the new bytes
+  std::optional<struct stat> old_;
+  // The mode the replacing file gets again after the writes: a write by a process that
+  // may not keep set-id bits clears them.
+  std::optional<mode_t> mode_;
 };
 
 // The temporary file that a save of `name` writes before its rename:
