@@ -10,15 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +29,7 @@
 #include "support/file_age.h"
 #include "support/injected_faults.h"
 #include "support/ordinary_user.h"
+#include "support/pipe_watch.h"
 
 namespace durazid {
 namespace {
@@ -136,39 +134,6 @@ class Replacement : public ::testing::Test {
 
 // ---- the temporary file is written through its descriptor ----
 
-// Opens a pipe at `path` both ways after `limit` unless told the work is done, so that
-// nothing blocked on it waits longer; hung() says whether it had to.
-class PipeWatch {
- public:
-  PipeWatch(fs::path path, std::chrono::seconds limit)
-      : path_(std::move(path)), thread_([this, limit] {
-          std::unique_lock<std::mutex> lock(m_);
-          if (cv_.wait_for(lock, limit, [this] { return done_; })) return;
-          hung_ = true;
-          const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-          if (fd >= 0) ::close(fd);
-        }) {}
-  ~PipeWatch() { finish(); }
-  // The work ended; true when it did so without the pipe's help.
-  bool finish() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    return !hung_;
-  }
-
- private:
-  fs::path path_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::atomic<bool> hung_{false};
-  std::thread thread_;
-};
-
 // Whatever is put at the temporary file's name between begin() and the commit (a pipe,
 // a link to another file, another file) neither holds the print up nor takes it: the
 // whole print lands in the file, as a regular file, and the other file keeps its bytes.
@@ -207,7 +172,7 @@ TEST_F(Replacement, WhatIsPutAtTheTemporaryNameNeitherHangsNorTakesThePrint) {
         case Put::OtherFile: put(temp, "a stranger's bytes"); break;
       }
     };
-    PipeWatch watch(temp, std::chrono::seconds(10));
+    test::PipeWatch watch(temp, std::chrono::seconds(10));
     if (c.beforeTheWrites) replace();
     ASSERT_TRUE(r.write(bytes.data(), bytes.size() / 2));
     ASSERT_TRUE(r.write(bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2));
