@@ -465,7 +465,7 @@ bool FileReplacement::commit() {
       if (err != 0) error_ = fileErrorText(err, target_);
       ok = err == 0;
     } else {
-      ok = commitTemporary();
+      ok = commitThroughTemporary();
     }
   } catch (...) {
     error_ = fileErrorText(ENOMEM);
@@ -474,7 +474,7 @@ bool FileReplacement::commit() {
   return ok;
 }
 
-bool FileReplacement::commitTemporary() {
+bool FileReplacement::commitThroughTemporary() {
   int err = 0;
   if (mode_ && ::fchmod(fd_, *mode_) != 0) err = errno;
   if (err == 0 && syncFile(fd_) != 0) err = errno;

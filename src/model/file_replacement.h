@@ -28,8 +28,9 @@ std::string fileErrorText(int err, const std::filesystem::path& file);
 
 // Replaces `file` by `bytes` as saveSettingsFile saves (temporary file, every write,
 // the flush to disk and the close checked, then the rename; links followed, the mode
-// kept, and the owner and group where this process may set them; a read-only file or
-// one that is not a regular file refused), without a backup.
+// kept, and the owner and group where this process may set them, set-uid only where the
+// owner stays and set-gid only where the group does; a read-only file or one that is
+// not a regular file refused), without a backup.
 // On failure the old file keeps its bytes, no temporary file is left and *why (when
 // given) says why.
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why);
@@ -75,7 +76,7 @@ class FileReplacement {
 
  private:
   bool beginInPlace(int fd, const struct stat& old);
-  bool commitTemporary();
+  bool commitThroughTemporary();
 
   std::filesystem::path target_, temp_;
   std::string error_;

@@ -471,7 +471,11 @@ TEST_F(Replacement, APrintWithoutRoomLeavesTheOldBytes) {
       EXPECT_EQ(fs::file_size(pdf), oldBytes.size());
     }
     fs::remove(pdf);
-    fs::remove(fs::path(disk.path()) / ".filler");
+    if (disk.mounted()) {
+      fs::remove(fs::path(disk.path()) / ".filler");
+    } else {
+      fs::remove_all(folder);
+    }
   }
 
   {
