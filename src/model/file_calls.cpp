@@ -87,4 +87,35 @@ int openFile(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
+int changeOwner(int fd, uid_t owner, gid_t group) {
+  if (const int e = injected(FileStep::Chown)) {
+    errno = e;
+    return -1;
+  }
+  return ::fchown(fd, owner, group);
+}
+
+int truncateFile(int fd, off_t length) {
+  if (const int e = injected(FileStep::Truncate)) {
+    errno = e;
+    return -1;
+  }
+  return ::ftruncate(fd, length);
+}
+
+int reserveRoom(int fd, off_t length) {
+  if (const int e = injected(FileStep::Reserve)) {
+    errno = e;
+    return -1;
+  }
+  if (length <= 0) return 0;
+  int err;
+  do {
+    err = ::posix_fallocate(fd, 0, length);
+  } while (err == EINTR);
+  if (err == 0) return 0;
+  errno = err;
+  return -1;
+}
+
 }  // namespace durazid

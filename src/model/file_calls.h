@@ -10,8 +10,10 @@
 namespace durazid {
 
 // The steps of writing a file, in their order (Rename puts a temporary file in place;
-// Access is the check that a file may be written; Open makes the temporary file).
-enum class FileStep { Write, Flush, Close, Sync, Rename, Access, Open };
+// Access is the check that a file may be written; Open makes the temporary file; Chown
+// gives it the old file's owner and group; Reserve takes the room of new bytes in a
+// file written into, Truncate cuts it to their length).
+enum class FileStep { Write, Flush, Close, Sync, Rename, Access, Open, Chown, Reserve, Truncate };
 
 // Writes all `size` bytes (EINTR retried, short writes continued); false with errno
 // set on failure. `step` tells a fault which step this is: a buffered writer's final
@@ -26,6 +28,13 @@ int renameFile(const char* from, const char* to);
 int accessFile(const char* path, int mode);
 // open(2) of a file to be made; -1 with errno set on failure.
 int openFile(const char* path, int flags, mode_t mode);
+
+// fchown(2), ftruncate(2); -1 with errno set on failure.
+int changeOwner(int fd, uid_t owner, gid_t group);
+int truncateFile(int fd, off_t length);
+// Takes the room of the first `length` bytes of the file (posix_fallocate(3)); -1 with
+// errno set on failure, EOPNOTSUPP where the filesystem cannot reserve room.
+int reserveRoom(int fd, off_t length);
 
 // For tests: while set, every step asks `fault` first; a non-zero answer is the errno
 // that step fails with, as if the system had said so. An empty function ends it.

@@ -80,7 +80,7 @@ class Writer : public ::testing::Test {
   fs::path dir_;
 };
 
-// Writes a FileReplacement as the print writes it: new bytes into temporary() by name.
+// Writes a FileReplacement as the print writes it: new bytes through write().
 bool printTo(const fs::path& file, const std::string& bytes, std::string* why,
              FileReplacement* keep = nullptr) {
   FileReplacement own;
@@ -89,8 +89,7 @@ bool printTo(const fs::path& file, const std::string& bytes, std::string* why,
     if (why) *why = r.error();
     return false;
   }
-  put(r.temporary(), bytes);
-  if (!r.commit()) {
+  if (!r.write(bytes.data(), bytes.size()) || !r.commit()) {
     if (why) *why = r.error();
     return false;
   }
@@ -204,8 +203,9 @@ TEST_F(Writer, OrdinaryUserKeepsTheGroupWhereTheyMay) {
       if (!dropped) GTEST_SKIP() << "the superuser could not become an ordinary user here";
       EXPECT_EQ(report, "");
       const struct stat after = statOf(file);
-      EXPECT_EQ(after.st_uid, kNobody);
-      EXPECT_EQ(after.st_gid, c.groupAfter);
+      // The print goes into a file whose owner it cannot keep.
+      EXPECT_EQ(after.st_uid, print ? 0 : kNobody);
+      EXPECT_EQ(after.st_gid, print ? c.group : c.groupAfter);
       EXPECT_EQ(after.st_mode & 07777, c.mode);
       EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"tiskalnik.DAT"}));
     }
@@ -261,7 +261,7 @@ TEST_F(Writer, OutputNamesUpToTheLimitCanBeWritten) {
     EXPECT_EQ(r.temporary().parent_path(), dir_);
     EXPECT_LE(r.temporary().filename().string().size(), 255u);
     EXPECT_EQ(r.temporary().filename().string().compare(0, prefix.size(), prefix), 0);
-    put(r.temporary(), "printed");
+    ASSERT_TRUE(r.write("printed", 7));
     ASSERT_TRUE(r.commit()) << r.error();
     EXPECT_EQ(got(file), "printed");
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{c.name}));
@@ -300,23 +300,23 @@ TEST_F(Writer, PrintIntoAFileOfAFolderThatTakesNoNewFile) {
           const bool begun = p.begin(file);
           r.check(begun, "not begun: " + p.error());
           r.check(p.inPlace(), "not in place");
-          r.equal(p.temporary(), file, "the file written");
-          put(p.temporary(), "new print");
+          r.equal(p.temporary(), fs::path(), "a temporary file");
+          r.check(p.write("new print", 9), "not written");
           const bool committed = p.commit();
           r.check(committed, "not committed: " + p.error());
           r.equal(got(file), std::string("new print"), "the printed bytes");
         }
         {
-          // A print given up in place leaves the file where it is.
+          // A print given up in place leaves the file as it was.
           FileReplacement p;
           r.check(p.begin(file) && p.inPlace(), "not begun in place again");
-          put(p.temporary(), "half");
+          r.check(p.write("half", 4), "not written again");
           p.abandon();
-          r.check(::access(file.c_str(), F_OK) == 0, "abandon() removed the file");
+          r.equal(got(file), std::string("new print"), "the file after abandon()");
           r.check(p.begin(file) && p.inPlace(), "not begun in place a third time");
-          put(p.temporary(), "half again");
+          r.check(p.write("half again", 10), "not written a third time");
         }
-        r.equal(got(file), std::string("half again"), "the file after the destructor");
+        r.equal(got(file), std::string("new print"), "the file after the destructor");
         FileReplacement refused;
         r.check(!refused.begin(readOnly), "a read-only file was begun");
         r.equal(refused.error(), std::string("datoteka je samo za branje"), "the read-only reason");
@@ -393,16 +393,16 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
   // A copy that fails says why and leaves no temporary file.
   for (FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close}) {
     SCOPED_TRACE(static_cast<int>(step));
-    // The commit flushes and closes the temporary file before the rename: the copy's
-    // flush and close are the second ones.
-    const int at = step == FileStep::Write ? 1 : 2;
+    // The temporary file is written, flushed and closed before the rename: the copy's
+    // write, flush and close are the second ones.
+    const int at = 2;
     test::FaultScope fault([step, at, n = 0](FileStep s) mutable {
       if (s == FileStep::Rename) return EBUSY;
       return s == step && ++n == at ? ENOSPC : 0;
     });
     FileReplacement r;
     ASSERT_TRUE(r.begin(file)) << r.error();
-    put(r.temporary(), "new print");
+    ASSERT_TRUE(r.write("new print", 9));
     EXPECT_FALSE(r.commit());
     EXPECT_EQ(r.error(), kFullDisk);
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"drugje.pdf", "izpis.pdf"}));
@@ -515,12 +515,15 @@ TEST_F(Writer, AMissingFileIsNotAMissingFolder) {
   EXPECT_FALSE(printTo(dir_ / "manjka" / "izpis.pdf", "new", &why));
   EXPECT_EQ(why, "mapa ne obstaja");
 
-  // The print's temporary file went missing before the commit.
+  // The print's temporary file went missing before the commit: its bytes, held by
+  // their descriptor, still take the file's place.
   FileReplacement r;
   ASSERT_TRUE(r.begin(dir_ / "izpis.pdf")) << r.error();
+  ASSERT_TRUE(r.write("new", 3));
   ASSERT_EQ(::unlink(r.temporary().c_str()), 0);
-  EXPECT_FALSE(r.commit());
-  EXPECT_EQ(r.error(), "datoteka ne obstaja");
+  EXPECT_TRUE(r.commit()) << r.error();
+  EXPECT_EQ(got(dir_ / "izpis.pdf"), "new");
+  fs::remove(dir_ / "izpis.pdf");
   // A commit with nothing begun.
   EXPECT_FALSE(r.commit());
   EXPECT_EQ(r.error(), "datoteka ne obstaja");

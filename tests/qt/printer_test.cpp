@@ -564,8 +564,8 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
   }
 
   // Other names of an ordinary file, and a link to an ordinary name not yet there, are
-  // printed to as usual. The finished file takes the printed name's place, so a hard
-  // link's other name keeps the old bytes.
+  // printed to as usual. A file with a second hard name is written into, so that name
+  // gets the new print too.
   struct Ordinary {
     const char* what;
     Make make;
@@ -597,7 +597,9 @@ TEST(PrinterFailure, NeverWritesOverTheProgramsOwnFiles) {
     if (o.make == Make::HardLink) {
       QFile other(folder.filePath(o.target));
       ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-      EXPECT_EQ(other.readAll(), "old\n");
+      QFile landed(folder.filePath(o.lands));
+      ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+      EXPECT_EQ(other.readAll(), landed.readAll());
     }
   }
 

@@ -26,12 +26,15 @@
 
 namespace durazid::platform::qt {
 
-// The job's PDF on its way into a file. Qt's PDF writer does not look at what its writes
-// return, so every write, the last push of the buffer, the sync and the close are
-// checked here and the first failure's errno is kept.
+// The job's PDF on its way into a file: the spool file's descriptor, or the print
+// file's replacement, which writes through the descriptor that made its temporary file.
+// Qt's PDF writer does not look at what its writes return, so every write, the last
+// push of the buffer, the sync and the close are checked here and the first failure's
+// errno is kept.
 class PdfFileSink : public QIODevice {
  public:
   explicit PdfFileSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  explicit PdfFileSink(FileReplacement& file) : file_(&file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
   ~PdfFileSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -40,10 +43,20 @@ class PdfFileSink : public QIODevice {
 
   // The errno of the first write that failed so far, 0 when none has.
   int error() const { return error_; }
+  // Whether what was written ends with the trailer the PDF writer puts last.
+  bool endsWithTrailer() const { return tail_.trimmed().endsWith("%%EOF"); }
 
-  // Ends the file: the rest of the buffer, then (when `keep`) the sync, and the close.
-  // Returns the errno of the first step that failed, 0 when the file is whole.
+  // Ends the file: the rest of the buffer, then (when `keep`) the sync, and the close;
+  // a replacement's sync and close are its commit's. Returns the errno of the first
+  // step that failed, 0 when the file is whole.
   int finish(bool keep = true) {
+    if (file_) {
+      if (keep) push(FileStep::Flush);
+      buffer_.clear();
+      file_ = nullptr;
+      close();
+      return error_;
+    }
     if (fd_ < 0) return error_;
     if (keep) {
       push(FileStep::Flush);
@@ -59,28 +72,35 @@ class PdfFileSink : public QIODevice {
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 len) override {
-    if (error_ != 0 || fd_ < 0) return -1;
+    if (error_ != 0 || (fd_ < 0 && !file_)) return -1;
     buffer_.append(data, len);
+    tail_.append(data, len);
+    if (tail_.size() > 2 * kTail) tail_.remove(0, tail_.size() - kTail);
     if (buffer_.size() >= kChunk) push(FileStep::Write);
     return error_ != 0 ? -1 : len;
   }
 
  private:
   static constexpr qsizetype kChunk = 16 * 1024;
+  static constexpr qsizetype kTail = 64;
 
   void remember(int err) {
     if (error_ == 0) error_ = err != 0 ? err : EIO;
   }
   void push(FileStep step) {
-    if (error_ == 0 && !buffer_.isEmpty() &&
-        !writeAllBytes(fd_, buffer_.constData(), static_cast<std::size_t>(buffer_.size()), step))
-      remember(errno);
+    if (error_ == 0 && !buffer_.isEmpty()) {
+      const auto size = static_cast<std::size_t>(buffer_.size());
+      if (!(file_ ? file_->write(buffer_.constData(), size, step) : writeAllBytes(fd_, buffer_.constData(), size, step)))
+        remember(errno);
+    }
     buffer_.clear();
   }
 
-  int fd_;
+  int fd_ = -1;
+  FileReplacement* file_ = nullptr;
   int error_ = 0;
   QByteArray buffer_;
+  QByteArray tail_;
 };
 
 namespace {
@@ -460,7 +480,10 @@ void QtPrinter::setLineWidth(int multiple) { lineWidth_ = std::clamp(multiple, 1
 
 void QtPrinter::line(double x1, double y1, double x2, double y2) {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (style_ == LineStyle::Invisible) return;
+  if (style_ == LineStyle::Invisible) {
+    writesHold();
+    return;
+  }
   if (!beginDrawing()) return;
   const double k = devicePerTwip();
   painter_->setPen(pen());
@@ -507,7 +530,7 @@ double QtPrinter::printableWidth() const { return printableRect().width() * twip
 double QtPrinter::printableHeight() const { return printableRect().height() * twipsPerMm; }
 
 void QtPrinter::newPage() {
-  if (job_ == Job::Drawing) pagePending_ = true;
+  if (job_ == Job::Drawing && writesHold()) pagePending_ = true;
 }
 
 void QtPrinter::fail(std::string text) {
@@ -548,17 +571,11 @@ bool QtPrinter::beginDrawing() {
     painter_ = std::make_unique<QPainter>();
     bool begun = false;
     if (printsToFile()) {
-      const QByteArray temp = replacement_->temporary().c_str();
-      // Not O_EXCL: the file is made already, or is the output itself (never a link: a
-      // link put in its place meanwhile is not followed).
-      const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-      if (fd < 0) {
-        fail(fileMessage(kFileFailure, finalOutput_, fileErrorText(errno)));
-      } else {
-        makeWriter(fd, turn);
-        begun = painter_->begin(writer_.get());
-        if (!begun) fail(fileMessage(kFileFailure, finalOutput_, openFailure(QFile::decodeName(temp))));
-      }
+      // Written through the replacement only: its temporary file is never opened again
+      // by name, so nothing put at that name meanwhile can take the print.
+      makeWriter(std::make_unique<PdfFileSink>(*replacement_), turn);
+      begun = painter_->begin(writer_.get());
+      if (!begun) fail(fileMessage(kFileFailure, finalOutput_, sink_->error() ? fileErrorText(sink_->error()) : ""));
     } else {
       const QString folder = QDir::tempPath();
       QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("durazid-XXXXXX.pdf")));
@@ -569,7 +586,7 @@ bool QtPrinter::beginDrawing() {
         fail(fileMessage(kSpoolCreateFailure, named, fileErrorText(folder.isEmpty() ? ENOENT : errno)));
       } else {
         spoolPath_ = name.toStdString();
-        makeWriter(fd, turn);
+        makeWriter(std::make_unique<PdfFileSink>(fd), turn);
         begun = painter_->begin(writer_.get());
         if (!begun) fail(fileMessage(kSpoolWriteFailure, QFile::decodeName(name), openFailure(QFile::decodeName(name))));
       }
@@ -585,24 +602,31 @@ bool QtPrinter::beginDrawing() {
     job_ = Job::Drawing;
     return true;
   }
+  if (!writesHold()) return false;
   if (pagePending_) {
     pagePending_ = false;
-    if (!writer_->newPage()) {
-      // A page refused after a failed write is that write's failure.
-      if (const int err = sink_->error()) {
-        fail(printsToFile() ? fileMessage(kFileFailure, finalOutput_, fileErrorText(err))
-                            : fileMessage(kSpoolWriteFailure, QFile::decodeName(spoolPath_.c_str()), fileErrorText(err)));
-      } else {
-        fail("Nove strani ni bilo mogoče začeti.");
-      }
+    const bool begunPage = writer_->newPage();
+    // The page before went out with this: a failed write ends the print here.
+    if (!writesHold()) return false;
+    if (!begunPage) {
+      fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
   }
   return true;
 }
 
-void QtPrinter::makeWriter(int fd, QPageLayout::Orientation turn) {
-  sink_ = std::make_unique<PdfFileSink>(fd);
+bool QtPrinter::writesHold() {
+  if (job_ != Job::Drawing || !sink_) return job_ != Job::Failed;
+  const int err = sink_->error();
+  if (err == 0) return true;
+  fail(printsToFile() ? fileMessage(kFileFailure, finalOutput_, fileErrorText(err))
+                      : fileMessage(kSpoolWriteFailure, QFile::decodeName(spoolPath_.c_str()), fileErrorText(err)));
+  return false;
+}
+
+void QtPrinter::makeWriter(std::unique_ptr<PdfFileSink> sink, QPageLayout::Orientation turn) {
+  sink_ = std::move(sink);
   writer_ = std::make_unique<QPdfWriter>(sink_.get());
   writer_->setResolution(printer_->resolution());
   writer_->setTitle(QString::fromUtf8(kJobTitle));
@@ -614,6 +638,7 @@ void QtPrinter::makeWriter(int fd, QPageLayout::Orientation turn) {
 int QtPrinter::finishFile() {
   writer_.reset();
   const int err = sink_ ? sink_->finish() : 0;
+  fileWhole_ = sink_ && sink_->endsWithTrailer();
   sink_.reset();
   return err;
 }
@@ -650,7 +675,7 @@ void QtPrinter::endDoc() {
     }
     if (ok && begun && replacement_) {
       // Only a whole file takes the old one's place.
-      if (!pdfComplete(QFile::decodeName(replacement_->temporary().c_str()))) {
+      if (!fileWhole_) {
         ok = false;
         why = kNotWrittenWhole;
       } else if (!replacement_->commit()) {

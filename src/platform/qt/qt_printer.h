@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/settings_file.h"
+#include "model/file_replacement.h"
 #include "platform/printer.h"
 
 namespace durazid::platform::qt {
@@ -99,8 +99,11 @@ class QtPrinter : public Printer {
   // Begins the document or the pending page; false when the drawing must be dropped.
   bool beginDrawing();
   void fail(std::string text);
-  // The job's PDF writer into `fd` (which it takes), laid out as the printer's paper.
-  void makeWriter(int fd, QPageLayout::Orientation turn);
+  // The job's PDF writer into `sink`, laid out as the printer's paper.
+  void makeWriter(std::unique_ptr<PdfFileSink> sink, QPageLayout::Orientation turn);
+  // Whether every write of the job so far went through; else the job fails now with
+  // that write's reason, so that nothing more is drawn.
+  bool writesHold();
   // Ends the job's file; the errno of its first failed step, 0 when it is whole.
   int finishFile();
   void dropSpool();
@@ -113,8 +116,9 @@ class QtPrinter : public Printer {
   int orientation_ = 1;
   // For a system printer: the job's PDF on its way to the print system.
   std::string spoolPath_;
-  // The job's PDF, into the spool file or the print file's temporary file.
+  // The job's PDF, into the spool file or the print file's replacement.
   std::unique_ptr<PdfFileSink> sink_;
+  bool fileWhole_ = false;  // the finished file ended with the PDF trailer
   std::unique_ptr<QPdfWriter> writer_;
   QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
@@ -125,8 +129,8 @@ class QtPrinter : public Printer {
   std::string failure_;
   std::string lastOutput_;
   ProgramFileCheck programFileCheck_ = isProgramFile;
-  // For a print to a file: the file it replaces once whole, and its temporary file,
-  // which the device writes meanwhile.
+  // For a print to a file: the file it replaces once whole, and the replacement that
+  // the device writes meanwhile.
   QString finalOutput_;
   std::unique_ptr<FileReplacement> replacement_;
 };

@@ -1,0 +1,126 @@
+#pragma once
+// The careful writer: a file replaced by new bytes through a temporary file beside it
+// and a rename, so that the old file stays whole until the new one is; links followed,
+// owner, group and mode kept. Serves the settings files and the print.
+
+#include <sys/stat.h>
+
+#include <cstddef>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/file_calls.h"
+
+namespace durazid {
+
+// Why a file could not be written, as the program's messages say it: the system's
+// reason for the error number `err` in Slovenian; a number without its own text reads
+// "sistemska napaka <err>". A full disk and a used-up quota both read "na disku ni
+// dovolj prostora".
+std::string fileErrorText(int err);
+// The same for an error about `file`: a missing file whose folder is there is named as
+// the missing file, not as a missing folder.
+std::string fileErrorText(int err, const std::filesystem::path& file);
+
+// Replaces `file` by `bytes` as saveSettingsFile saves (temporary file, every write,
+// the flush to disk and the close checked, then the rename; links followed, the mode
+// kept, and the owner and group where this process may set them, set-uid only where the
+// owner stays and set-gid only where the group does; a read-only file or one that is
+// not a regular file refused), without a backup.
+// On failure the old file keeps its bytes, no temporary file is left and *why (when
+// given) says why.
+bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why);
+
+// A file replaced by what another writer gives it through write(), under the rules of
+// replaceFile, or written into where a replacement would lose what the old file was.
+// begin() chooses:
+// - replaced: the bytes go into a temporary file beside the file (named by
+//   temporaryFileName), made with O_EXCL and written only through the descriptor that
+//   made it, never opened again by its name; commit() flushes it to disk and renames it
+//   over the file;
+// - into the file itself, where the new file could not be what the old one was: an
+//   owner or group this process cannot give it, a second hard name, a folder that takes
+//   no new file. The bytes wait in memory until commit();
+// - a rename that commit() finds refused (a mount point, a sticky folder: EBUSY, EXDEV,
+//   EPERM, EACCES) puts the finished temporary file's bytes into the file itself.
+// Into the file itself, commit() first takes the room of the new bytes in it, and only
+// then writes them over the old ones and cuts the file to their length: where the room
+// cannot be had (a full disk or quota, a size limit) the old bytes stay as they were.
+// Only a kill during that last copy can leave the file cut. Until commit(), and
+// whatever fails, the old file keeps its bytes; abandon() and the destructor give up an
+// uncommitted file and remove its temporary file.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool begin(const std::filesystem::path& file);
+  // Adds `size` bytes to the new file; false with errno set when they cannot be written.
+  // `step` names the write for the file calls' faults (a buffered writer's last push is
+  // FileStep::Flush).
+  bool write(const void* data, std::size_t size, FileStep step = FileStep::Write);
+  // The temporary file being written; empty when the bytes wait in memory.
+  const std::filesystem::path& temporary() const { return temp_; }
+  // Whether begin() chose to write into the file itself.
+  bool inPlace() const { return inPlace_; }
+  bool commit();
+  void abandon();
+  // Why begin() or commit() failed (fileErrorText's words).
+  const std::string& error() const { return error_; }
+
+ private:
+  bool beginInPlace(int fd, const struct stat& old);
+  bool commitThroughTemporary();
+
+  std::filesystem::path target_, temp_;
+  std::string error_;
+  bool begun_ = false;
+  bool inPlace_ = false;
+  int fd_ = -1;           // the temporary file, or the file itself when in place
+  std::string pending_;   // in place: the new bytes
+  std::optional<struct stat> old_;
+  // The mode the replacing file gets again after the writes: a write by a process that
+  // may not keep set-id bits clears them.
+  std::optional<mode_t> mode_;
+};
+
+// The temporary file that a save of `name` writes before its rename:
+// "<name>.tmp-<pid>-<n>", where <name> loses its end when the whole would not fit in
+// 255 bytes (cut between characters), so a file that can be named has a temporary one.
+std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
+// What every temporary file of `name` begins with: "<name, cut as above>.tmp-".
+std::string temporaryFilePrefix(const std::string& name);
+
+// How long a temporary file must have gone unwritten before start-up may remove it: a
+// save still running elsewhere (another user, a container, another computer on a shared
+// folder, where its process id says nothing) keeps writing or renames it sooner.
+inline constexpr std::chrono::minutes kStaleTemporaryFileAge{10};
+
+// Removes from `folder` the temporary files, of the form temporaryFileName gives, of
+// the files `names` that a save killed before its rename left behind: regular files of
+// this user, not written for kStaleTemporaryFileAge, whose process no longer runs or
+// that carry this process's id (call it before this process saves anything); for a name
+// that is a symbolic link, also beside the file it leads to, where its saves write.
+// Nothing else is touched. Never throws.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
+
+// For the settings file, which reads the old file before it replaces it: the file a
+// save of `file` writes (the end of its links), when it may be replaced; `existing` is
+// filled when there is a file.
+bool prepareReplacement(const std::filesystem::path& file, std::filesystem::path& target,
+                        std::optional<struct stat>& existing, std::string* why);
+// Writes `bytes` in place of `target` (prepared as above) through a temporary file and a
+// rename, keeping the old file's owner, group and mode.
+bool writeReplacement(const std::filesystem::path& target, const std::string& bytes,
+                      const std::optional<struct stat>& existing, std::string* why);
+// Replaces `file` by a copy of `source`'s bytes, with `source`'s permission bits, through
+// a temporary file and a rename.
+bool replaceByCopy(const std::filesystem::path& source, const std::filesystem::path& file, std::string* why);
+
+}  // namespace durazid
