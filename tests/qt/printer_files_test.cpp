@@ -574,6 +574,50 @@ TEST(PrinterOutputFile, AFolderThatTakesNoNewFileGetsThePrintIntoTheFile) {
   if (!unchecked.empty()) GTEST_SKIP() << "not checked: " << unchecked;
 }
 
+// Where a rename would give the print another owner (the old one is not this user's to
+// give) or is refused by a sticky folder, the ordinary user's print goes into the file
+// itself: the same file, its owner, group and mode kept.
+TEST(PrinterOutputFile, APrintThatARenameWouldTakeFromItsOwnerGoesIntoTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not the superuser: no file of another owner can be made";
+  constexpr uid_t kOtherUser = 12345;
+  const struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t fileOwner;
+  } cases[] = {
+      {"the superuser's file in a folder anyone may write", 0777, 0},
+      {"another user's file in a sticky shared folder", 01777, kOtherUser},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    choosePdf(dir.path(), "skupna/kvorela.pdf");
+    const QString shared = dir.filePath("skupna"), pdf = dir.filePath("skupna/kvorela.pdf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("skupna"));
+    const ModeBack modeBack{shared};
+    writeFile(pdf, "%PDF-1.4 the last good print\n%%EOF\n");
+    ASSERT_EQ(::chown(QFile::encodeName(pdf).constData(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+    const struct stat before = statOf(pdf);
+
+    const UserPrint print = printAsOrdinaryUser(dir.path());
+    if (!print.ran) GTEST_SKIP() << "the superuser could not become an ordinary user here";
+    ASSERT_EQ(print.problem, "");
+    EXPECT_EQ(print.value("uid"), std::to_string(test::kNobody));
+    EXPECT_EQ(print.value("failed"), "0") << print.value("failure");
+    EXPECT_EQ(print.value("output"), absolute(pdf));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    const struct stat after = statOf(pdf);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, c.fileOwner);
+    EXPECT_EQ(after.st_gid, c.fileOwner);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(filesIn(shared), QStringList({"kvorela.pdf"}));
+  }
+}
+
 // A file that is a mount point cannot be renamed over: the print is written into it.
 // The rename fails there as busy; that failure is also injected, which is all that
 // runs where nothing can be mounted.
