@@ -30,77 +30,25 @@
 #include "support/injected_faults.h"
 #include "support/ordinary_user.h"
 #include "support/pipe_watch.h"
+#include "support/writer_checks.h"
 
 namespace durazid {
 namespace {
 
 namespace fs = std::filesystem;
 using test::kNobody;
+using test::asOrdinaryUser;
+using test::got;
+using test::namesIn;
+using test::put;
+using test::Report;
+using test::statOf;
 
 constexpr gid_t kMember = 12345;  // a group the ordinary user is put in
 constexpr uid_t kOtherUser = 12345;
 
-void put(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string got(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return "(unreadable)";
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-struct stat statOf(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
-
 // A print's bytes: `n` KiB that no two prints share.
 std::string printBytes(int kib, char fill) { return "%PDF-1.4\n" + std::string(kib * 1024 - 15, fill) + "\n%%EOF\n"; }
-
-// What a child finds wrong, as its report.
-struct Report {
-  std::string text;
-  template <class A, class B>
-  void equal(const A& actual, const B& expected, const std::string& what) {
-    if (!(actual == expected)) text += what + " is wrong; ";
-  }
-  void check(bool ok, const std::string& what) {
-    if (!ok) text += what + "; ";
-  }
-};
-
-// Runs `body` in a forked child as an ordinary user (see runAsOrdinaryUser); "" when all
-// it checked held. `dropped` is false when the superuser could not become that user.
-std::string asOrdinaryUser(const std::function<std::string()>& body, bool& dropped,
-                           const std::vector<gid_t>& groups = {}) {
-  const test::ChildEnd end = test::runAsOrdinaryUser(
-      [&](int reportFd) {
-        std::string report;
-        try {
-          report = body();
-        } catch (const std::exception& e) {
-          report = std::string("threw: ") + e.what();
-        }
-        if (!report.empty() && ::write(reportFd, report.data(), report.size()) < 0) return 2;
-        return report.empty() ? 0 : 1;
-      },
-      std::chrono::seconds(20), groups);
-  dropped = end.dropped;
-  if (!dropped) return "";
-  if (!end.ended) return "the child writing as an ordinary user did not end within 20 s";
-  if (!WIFEXITED(end.status)) return "the child ended by a signal";
-  if (WEXITSTATUS(end.status) != 0 && end.output.empty()) return "the child failed without a report";
-  return end.output;
-}
 
 // Writes `bytes` as the print does: begin, write, commit; "" or why it failed.
 std::string print(const fs::path& file, const std::string& bytes) {
