@@ -42,6 +42,9 @@ void nudgeOffApex(double& radius, double tabOffset) {
 }
 
 double tabRadius(double radius, double tabOffset, double delta) {
+  // Without a tab the tab outline is the edge itself, also where the edge's radius was
+  // nudged off the apex to the other side.
+  if (tabOffset == 0) return radius;
   const double sign = delta < 0 ? -1 : 1;
   const double t = radius + tabOffset;
   return t * sign > 0 ? t : sign * 0.001;

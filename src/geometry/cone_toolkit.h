@@ -53,7 +53,8 @@ double clampAtApex(double radius, double delta);
 void nudgeOffApex(double& radius, double tabOffset);
 
 // The radius of a tab outline, radius + tabOffset; when the tab width would carry it
-// through the apex (its sign no longer Δ's, or 0) it becomes 0.001 with Δ's sign.
+// through the apex (its sign no longer Δ's, or 0) it becomes 0.001 with Δ's sign. A tab
+// offset of 0 gives the radius itself.
 double tabRadius(double radius, double tabOffset, double delta);
 
 // The angle of edge index i (0..400) on an arc of signed radius R in a sector of angle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace durazid {
 
@@ -135,8 +136,22 @@ void computeInnerTabPoint(DevelopmentScratch& scratch, const PatternOutline& out
   scratch.offsetPointY = cy;
 }
 
-int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int last,
-                    bool closed) {
+namespace {
+
+// Twice the signed area of the closed polygon through points from..to.
+double polygonArea(std::span<const double> x, std::span<const double> y, int from, int to) {
+  double area = 0;
+  for (int i = from; i <= to; ++i) {
+    const int j = i == to ? from : i + 1;
+    area += x[i] * y[j] - y[i] * x[j];
+  }
+  return area;
+}
+
+// takeOutTabLoops on one line. In a closed line, of the two parts that a meeting cuts it
+// into, the one turned against `turn` goes; without a turn (0), against the whole line.
+int untangle(std::span<double> x, std::span<double> y, int first, int last, bool closed,
+             double turn) {
   if (first < 0 || last >= static_cast<int>(std::min(x.size(), y.size())) || last - first < 3)
     return 0;
   closed = closed && x[first] == x[last] && y[first] == y[last];
@@ -184,9 +199,10 @@ int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int las
       const int inner = j - i, outer = last - first - inner;
       const double a = loopArea(x, y, first, last, i + 1, inner, px, py);
       const double b = loopArea(x, y, first, last, j + 1, outer, px, py);
-      if (opposite(b, a + b))
+      const double whole = turn != 0 ? turn : a + b;
+      if (opposite(b, whole))
         between = false;
-      else if (!opposite(a, a + b))
+      else if (!opposite(a, whole))
         between = inner <= outer;
     }
     ++loops;
@@ -202,11 +218,223 @@ int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int las
   return loops;
 }
 
+// Whether (px, py) lies inside the closed outline through points first..last - 1 (even-odd).
+bool insideOutline(std::span<const double> ex, std::span<const double> ey, int first, int last,
+                   double px, double py) {
+  bool in = false;
+  for (int i = first, j = last - 1; i < last; j = i++) {
+    if ((ey[i] > py) != (ey[j] > py) &&
+        px < (ex[j] - ex[i]) * (py - ey[i]) / (ey[j] - ey[i]) + ex[i])
+      in = !in;
+  }
+  return in;
+}
+
+double distanceToOutline(std::span<const double> ex, std::span<const double> ey, int first,
+                         int last, double px, double py) {
+  double best = INFINITY;
+  for (int i = first; i < last; ++i) {
+    const double ux = ex[i + 1] - ex[i], uy = ey[i + 1] - ey[i];
+    const double uu = ux * ux + uy * uy;
+    const double t =
+        uu > 0 ? std::clamp(((px - ex[i]) * ux + (py - ey[i]) * uy) / uu, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(px - ex[i] - t * ux, py - ey[i] - t * uy));
+  }
+  return best;
+}
+
+// The points of a closed tab line that lie outside the closed edge it runs inside (points
+// first..last of both, last on first; the edge turned as `turn`) go to the middle of the
+// chord that the edge's inward normal at their own point cuts across it, where the tabs of
+// the two sides meet; a point whose chord finds no other side goes onto its own edge point.
+// True when a point moved.
+bool keepTabInside(std::span<double> tx, std::span<double> ty, std::span<const double> ex,
+                   std::span<const double> ey, int first, int last, double turn) {
+  constexpr double kOnEdge = 1e-6;  // a point this near the edge counts as inside
+  bool moved = false;
+  for (int i = first; i < last; ++i) {
+    if (insideOutline(ex, ey, first, last, tx[i], ty[i]) ||
+        distanceToOutline(ex, ey, first, last, tx[i], ty[i]) <= kOnEdge)
+      continue;
+    const int prev = i == first ? last - 1 : i - 1;
+    const double dx = nonZero(ex[i + 1] - ex[prev]), dy = nonZero(ey[i + 1] - ey[prev]);
+    const double len = std::hypot(dx, dy);
+    const double sign = turn < 0 ? 1 : -1;  // inward: right of a clockwise edge
+    const double ux = sign * dy / len, uy = -sign * dx / len;
+    double nearest = INFINITY;
+    for (int s = first; s < last; ++s) {
+      if (s == i || s + 1 == i || (i == first && s == last - 1)) continue;
+      const double vx = ex[s + 1] - ex[s], vy = ey[s + 1] - ey[s];
+      const double d = ux * vy - uy * vx;
+      if (d == 0) continue;
+      const double qx = ex[s] - ex[i], qy = ey[s] - ey[i];
+      const double t = (qx * vy - qy * vx) / d;  // along the normal
+      const double w = (qx * uy - qy * ux) / d;  // along the segment
+      if (w >= 0 && w <= 1 && t > 0 && t < nearest) nearest = t;
+    }
+    double mx = ex[i], my = ey[i];
+    if (nearest != INFINITY) {
+      const double cx = ex[i] + nearest / 2 * ux, cy = ey[i] + nearest / 2 * uy;
+      if (insideOutline(ex, ey, first, last, cx, cy)) mx = cx, my = cy;
+    }
+    tx[i] = mx;
+    ty[i] = my;
+    moved = true;
+  }
+  if (moved) tx[last] = tx[first], ty[last] = ty[first];
+  return moved;
+}
+
+// An open tab line whose edge touches itself: the edge leaves point p (the last of a run of
+// equal points) and comes back onto it first at q (equal to rounding). The edge between encloses what the cut
+// took out (a notch whose cut runs through the apex); its tab runs round inside it.
+struct Touch {
+  int p, q;
+  double turn;  // twice the signed area of the edge's loop p..q
+};
+
+// Whether the tab of the edge's points p..q lies mostly inside the loop they make.
+bool tabInsideLoop(std::span<const double> x, std::span<const double> y,
+                   std::span<const double> ex, std::span<const double> ey, const Touch& t) {
+  double left = 0;  // how far the tab lies left of the edge, summed
+  for (int k = t.p + 1; k < t.q; ++k)
+    left += (ex[k + 1] - ex[k - 1]) * (y[k] - ey[k]) - (ey[k + 1] - ey[k - 1]) * (x[k] - ex[k]);
+  return (left > 0) == (t.turn > 0);
+}
+
+// Edge points nearer than this are one point: a cut through the apex puts its points there
+// only to rounding.
+double touchTolerance(std::span<const double> ex, std::span<const double> ey, int first,
+                      int last) {
+  double size = 0;
+  for (int i = first; i <= last; ++i) size = std::max({size, std::fabs(ex[i]), std::fabs(ey[i])});
+  return 1e-9 * size;
+}
+
+std::vector<Touch> edgeTouches(std::span<const double> ex, std::span<const double> ey,
+                               int first, int last, double tolerance) {
+  auto same = [&](int a, int b) {
+    return std::hypot(ex[a] - ex[b], ey[a] - ey[b]) <= tolerance;
+  };
+  std::vector<Touch> touches;
+  for (int p = first + 1; p < last; ++p) {
+    // The edge stays on the touch point over a run of points on either side, as it does
+    // along the generators that a cut through the apex keeps whole.
+    if (same(p, p + 1) || !same(p - 1, p)) continue;
+    int q = p + 2;
+    while (q < last && !same(q, p)) ++q;
+    if (q >= last || !same(q, q + 1)) continue;
+    const double turn = polygonArea(ex, ey, p, q - 1);
+    if (!(turn != 0) || !std::isfinite(turn)) continue;
+    touches.push_back({p, q, turn});
+    p = q - 1;
+  }
+  return touches;
+}
+
+// The open line with its edge's touches: each loop's tab is untangled as a closed line,
+// turned as its edge's loop is, so that the offset's turn-back at the touch goes and the tab
+// round the loop stays; the tab points of the edge's points on the touch point (which give
+// the offset no direction) go onto the loop's tab where it closes. What lies outside the
+// loops is untangled as one line, each loop standing there as its closing point.
+int untangleAroundTouches(std::span<double> x, std::span<double> y, int first, int last,
+                          std::span<const double> edgeX, std::span<const double> edgeY,
+                          const std::vector<Touch>& touches, double tolerance) {
+  auto same = [&](int a, int b) {
+    return std::hypot(edgeX[a] - edgeX[b], edgeY[a] - edgeY[b]) <= tolerance;
+  };
+  int loops = 0;
+  std::vector<double> lx, ly, ex, ey;
+  for (const Touch& t : touches) {
+    const bool inside = tabInsideLoop(x, y, edgeX, edgeY, t);
+    lx.assign(x.begin() + t.p, x.begin() + t.q + 1);
+    ly.assign(y.begin() + t.p, y.begin() + t.q + 1);
+    // The turn-backs along it first, as in any open tab line; then its two ends' crossing
+    // near the touch, across the closing point.
+    loops += untangle(lx, ly, 0, t.q - t.p, false, 0);
+    lx.push_back(lx.front());
+    ly.push_back(ly.front());
+    loops += untangle(lx, ly, 0, t.q - t.p + 1, true, t.turn);
+    // A tab left turned against the loop: the loop is narrower than twice the tab all
+    // round, and its tab is the point where its two sides' tab lines meet.
+    const int m = t.q - t.p + 1;
+    if (inside && opposite(polygonArea(lx, ly, 0, m - 1), t.turn))
+      std::fill(lx.begin() + 1, lx.end(), lx.front()), std::fill(ly.begin() + 1, ly.end(), ly.front());
+    // Where the loop is narrower than twice the tab, what is left of its tab lies outside.
+    ex.assign(edgeX.begin() + t.p, edgeX.begin() + t.q + 1);
+    ey.assign(edgeY.begin() + t.p, edgeY.begin() + t.q + 1);
+    ex.push_back(ex.front());
+    ey.push_back(ey.front());
+    if (inside && keepTabInside(lx, ly, ex, ey, 0, t.q - t.p + 1, t.turn))
+      loops += untangle(lx, ly, 0, t.q - t.p + 1, true, t.turn);
+    std::copy(lx.begin(), lx.end() - 1, x.begin() + t.p);
+    std::copy(ly.begin(), ly.end() - 1, y.begin() + t.p);
+    for (int k = t.p - 1; k > first && same(k, t.p); --k) x[k] = x[t.p], y[k] = y[t.p];
+    for (int k = t.q + 1; k < last && same(k, t.q); ++k) x[k] = x[t.q], y[k] = y[t.q];
+  }
+  // The rest: first..p of the first loop, q + 1..p of the next, and so on.
+  std::vector<int> at;
+  int from = first;
+  for (const Touch& t : touches) {
+    for (int k = from; k <= t.p; ++k) at.push_back(k);
+    from = t.q + 1;
+  }
+  for (int k = from; k <= last; ++k) at.push_back(k);
+  std::vector<double> ox, oy;
+  for (int k : at) ox.push_back(x[k]), oy.push_back(y[k]);
+  loops += untangle(ox, oy, 0, static_cast<int>(at.size()) - 1, false, 0);
+  for (std::size_t m = 0; m < at.size(); ++m) x[at[m]] = ox[m], y[at[m]] = oy[m];
+  // The line reaches each loop's tab from outside along the loop's closing point; where the
+  // loop is barely wider than twice the tab, what is left of its tab lies across that way
+  // in, and is the closing point alone.
+  auto crosses = [&](int a, int s) {
+    const double o1 = orient(x[a], y[a], x[a + 1], y[a + 1], x[s], y[s]);
+    const double o2 = orient(x[a], y[a], x[a + 1], y[a + 1], x[s + 1], y[s + 1]);
+    const double o3 = orient(x[s], y[s], x[s + 1], y[s + 1], x[a], y[a]);
+    const double o4 = orient(x[s], y[s], x[s + 1], y[s + 1], x[a + 1], y[a + 1]);
+    return opposite(o1, o2) && opposite(o3, o4);
+  };
+  for (const Touch& t : touches) {
+    int r1 = t.p, r2 = t.q;
+    while (r1 > first && x[r1 - 1] == x[t.p] && y[r1 - 1] == y[t.p]) --r1;
+    while (r2 < last && x[r2 + 1] == x[t.q] && y[r2 + 1] == y[t.q]) ++r2;
+    bool across = false;
+    for (int s = t.p; s < t.q && !across; ++s)
+      across = (r1 > first && crosses(r1 - 1, s)) || (r2 < last && crosses(r2, s));
+    if (!across) continue;
+    for (int k = t.p + 1; k <= r2; ++k) x[k] = x[t.p], y[k] = y[t.p];
+  }
+  return loops;
+}
+
+bool usable(std::span<const double> ex, std::span<const double> ey, int last) {
+  return last >= 0 && static_cast<int>(std::min(ex.size(), ey.size())) > last;
+}
+
+}  // namespace
+
+int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int last,
+                    bool closed, std::span<const double> edgeX, std::span<const double> edgeY) {
+  if (first < 0 || last >= static_cast<int>(std::min(x.size(), y.size())) || last - first < 3)
+    return 0;
+  if (!usable(edgeX, edgeY, last)) return untangle(x, y, first, last, closed, 0);
+  if (closed) {
+    const double turn = polygonArea(edgeX, edgeY, first, last - 1);
+    return untangle(x, y, first, last, true, std::isfinite(turn) ? turn : 0);
+  }
+  const double tolerance = touchTolerance(edgeX, edgeY, first, last);
+  const std::vector<Touch> touches = edgeTouches(edgeX, edgeY, first, last, tolerance);
+  if (touches.empty()) return untangle(x, y, first, last, false, 0);
+  return untangleAroundTouches(x, y, first, last, edgeX, edgeY, touches, tolerance);
+}
+
 void takeOutPatternTabLoops(PatternOutline& o) {
+  constexpr int last = PatternOutline::kEdgePoints - 1;
   if (o.topTabEdgeX != o.topEdgeX || o.topTabEdgeY != o.topEdgeY)
-    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, 0, PatternOutline::kEdgePoints - 1);
+    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, 0, last, false, o.topEdgeX, o.topEdgeY);
   if (o.bottomTabEdgeX != o.bottomEdgeX || o.bottomTabEdgeY != o.bottomEdgeY)
-    takeOutTabLoops(o.bottomTabEdgeX, o.bottomTabEdgeY, 0, PatternOutline::kEdgePoints - 1);
+    takeOutTabLoops(o.bottomTabEdgeX, o.bottomTabEdgeY, 0, last, false, o.bottomEdgeX,
+                    o.bottomEdgeY);
 }
 
 void lineEndOnTabLine(double ax, double ay, double bx, double by, const PatternOutline::Edge& x,
@@ -253,7 +481,11 @@ void fillInnerTab(PatternOutline& o, DevelopmentScratch& scratch, int first, int
   const int from = tabOn ? first : last;
   o.topTabEdgeX[last] = tabOn ? o.topTabEdgeX[from] : o.topEdgeX[last];
   o.topTabEdgeY[last] = tabOn ? o.topTabEdgeY[from] : o.topEdgeY[last];
-  if (tabOn) takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true);
+  if (!tabOn || tabInnerSettingMm == 0) return;
+  takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
+  const double turn = polygonArea(o.topEdgeX, o.topEdgeY, first, last - 1);
+  if (keepTabInside(o.topTabEdgeX, o.topTabEdgeY, o.topEdgeX, o.topEdgeY, first, last, turn))
+    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
 }
 
 }  // namespace durazid

@@ -64,12 +64,22 @@ void fillLine(std::array<double, N>& xs, std::array<double, N>& ys, double px, d
 // first) may loop across its first point: of the two parts that a meeting cuts it into,
 // the one turned against the whole line goes (or else the one with fewer points). Returns
 // the number of loops taken out. O(n^2) in the number of points.
+//
+// Given the edge the line is the tab of (edgeX, edgeY, the same indices), only the offset's
+// own turn-back is taken out, never the tab of what the edge itself encloses: a closed line
+// loses the part turned against its edge, not against itself (the tab round a narrow
+// opening is smaller than the turn-back past its tip); an open line whose edge touches
+// itself (leaves a point and comes back onto it exactly, as a notch whose cut runs through
+// the apex) keeps the tab round the edge's loop, untangled as a closed line turned as that
+// loop, and its tab points on the touch point (which have no direction) go where that tab
+// closes. An edge without a touch gives what the line alone gives.
 int takeOutTabLoops(std::span<double> x, std::span<double> y, int first, int last,
-                    bool closed = false);
+                    bool closed = false, std::span<const double> edgeX = {},
+                    std::span<const double> edgeY = {});
 
 // The loops of both tab outlines of a pattern (topTabEdge and bottomTabEdge, 0..400), once
-// they are final. An outline that lies on its edge point for point has no tab and is left
-// as it is.
+// they are final, judged against their edges. An outline that lies on its edge point for
+// point has no tab and is left as it is.
 void takeOutPatternTabLoops(PatternOutline& outline);
 
 // Where a line that runs from (ax, ay) through (bx, by) and on ends on a tab line (x, y),
@@ -90,7 +100,10 @@ inline void clampTo(double& v, double lo, double hi) {
 // closing on the first: each point by computeInnerTabPoint with its neighbours (the first
 // point's previous one is last - 1), swapped when the outline runs the other way round;
 // the closing point copies the first; then the loops come out of the closed tab line
-// (takeOutTabLoops). Without the tab, topTabEdge copies topEdge there.
+// (takeOutTabLoops, against the hole). A point still outside the hole (where the hole is
+// narrower than twice the tab) goes to the middle of the hole's chord along its own tab
+// direction, where the tabs of the two sides meet. Without the tab (or with a width of 0),
+// topTabEdge copies topEdge there and nothing is taken out.
 void fillInnerTab(PatternOutline& outline, DevelopmentScratch& scratch, int first, int last,
                   double tabInnerSettingMm, bool reversedNeighbours, bool tabOn);
 

@@ -503,9 +503,11 @@ TEST(ConeHole, InnerTabLiesInsideTheHoleAtItsWidth) {
   }
 }
 
-TEST(ConeHole, WrongTurnPutsTheTabOutside) {
-  // The neighbour order is what puts the tab inside: the mirrored outline with the plain
-  // order gets it outside. This is why the notched cone reverses it under "zasuk".
+TEST(ConeHole, WrongTurnGivesNoTabAlongTheHole) {
+  // The neighbour order is what lays the tab along the hole: the mirrored outline with the
+  // plain order lays it outside, and since no inner tab point may stay outside its hole,
+  // those points only go across the hole, far from the tab width. This is why the notched
+  // cone reverses the order under "zasuk".
   PatternOutline o;
   ellipseHole(o, 50, 60, 0, 0, true);
   HoleFinish f;
@@ -515,9 +517,24 @@ TEST(ConeHole, WrongTurnPutsTheTabOutside) {
   f.tabInnerSetting = 5;
   DevelopmentScratch s;
   finishHole(o, s, f);
-  const double u = (o.topTabEdgeX[0] / kT - 50) / 50;
-  const double v = (o.topTabEdgeY[0] / kT - 60) / 60;
-  EXPECT_GT(u * u + v * v, 1);
+  int along = 0;
+  for (int i = 0; i <= 360; ++i) {
+    const double u = (o.topTabEdgeX[i] / kT - 50) / 50;
+    const double v = (o.topTabEdgeY[i] / kT - 60) / 60;
+    EXPECT_LT(u * u + v * v, 1 + 1e-9) << i;
+    const double d = std::hypot(o.topTabEdgeX[i] - o.topEdgeX[i], o.topTabEdgeY[i] - o.topEdgeY[i]);
+    if (std::fabs(d / kT - 5) < 0.5) ++along;
+  }
+  EXPECT_EQ(along, 0);
+  // The right order lays every point 5 mm inside.
+  PatternOutline r;
+  ellipseHole(r, 50, 60, 0, 0, true);
+  f.reversedNeighbours = true;
+  finishHole(r, s, f);
+  for (int i = 0; i <= 360; ++i) {
+    const double d = std::hypot(r.topTabEdgeX[i] - r.topEdgeX[i], r.topTabEdgeY[i] - r.topEdgeY[i]);
+    EXPECT_NEAR(d / kT, 5, 1e-9) << i;
+  }
 }
 
 TEST(ConeHole, NarrowHoleKeepsTheTabFromCrossing) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -557,4 +558,208 @@ TEST(TabLines, WithoutTabsTheMiddleLineStandsOnTheEdgePointsBitForBit) {
     EXPECT_EQ(o.lineMiddleX, xs);
     EXPECT_EQ(o.lineMiddleY, ys);
   }
+}
+
+namespace {
+
+// The metal of a pattern: the top edge from seam to seam and back along the bottom edge.
+struct Metal {
+  std::vector<double> x, y;
+};
+
+Metal metalOf(const PatternOutline& o) {
+  Metal m;
+  for (int i = 20; i <= 380; ++i) m.x.push_back(o.topEdgeX[i]), m.y.push_back(o.topEdgeY[i]);
+  for (int i = 380; i >= 20; --i) m.x.push_back(o.bottomEdgeX[i]), m.y.push_back(o.bottomEdgeY[i]);
+  return m;
+}
+
+// How far (px, py) lies inside the closed polygon (x, y), mm; 0 outside it.
+double depthInside(double px, double py, const std::vector<double>& x, const std::vector<double>& y) {
+  const int last = static_cast<int>(x.size()) - 1;
+  if (!insidePolygon(px, py, x, y, 0, last)) return 0;
+  return std::min(tabtest::distanceToPolyline(px, py, x, y, 0, last),
+                  std::hypot(px - x[last], py - y[last])) / kT;
+}
+
+// The longest run of equal consecutive points of the top edge between the seams: a cut
+// through the apex keeps its generators whole, so its edge stays on the apex there.
+int longestRunOnOnePoint(const PatternOutline& o) {
+  int best = 0, run = 0;
+  for (int i = 21; i <= 380; ++i) {
+    run = o.topEdgeX[i] == o.topEdgeX[i - 1] && o.topEdgeY[i] == o.topEdgeY[i - 1] ? run + 1 : 0;
+    best = std::max(best, run);
+  }
+  return best;
+}
+
+}  // namespace
+
+TEST(TabLines, ANotchThroughTheApexKeepsItsTabLineAndItsMiddleLineOnTheMetal) {
+  struct ApexCase {
+    const char* name;
+    double o1, o2, l, e, a, b;
+    bool middleCutAway;  // the notch takes the whole 180° generator
+  };
+  const ApexCase cases[] = {
+      {"1313.2/188.1, slope b at its apex limit", 1313.2, 188.1, 386.6, 26.38, 73.7, -68.98, false},
+      {"1885/942.5, the notch under the bottom at 180°", 1885, 942.5, 100, 1, -25, -89.99, true},
+  };
+  const double tolerance = 0.01;  // mm
+  for (const ApexCase& c : cases) {
+    for (const double w : {10.0, 0.0}) {
+      SCOPED_TRACE(std::string(c.name) + (w > 0 ? ", tabs 10" : ", tabs off"));
+      NotchedConeInput in = notchedConeInput(c.o1, c.o2, c.l, c.e, c.a, c.b);
+      in.tabs = tabWidths(w, w, w, static_cast<float>(w));
+      in.options.tabs = w > 0;
+      PatternOutline o;
+      buildNotchedCone(in, o);
+      ASSERT_TRUE(o.allFinite());
+      ASSERT_GE(longestRunOnOnePoint(o), 20) << "the cut does not run through the apex";
+      const Pt top200{o.topEdgeX[200], o.topEdgeY[200]};
+      const Pt bottom200{o.bottomEdgeX[200], o.bottomEdgeY[200]};
+      ASSERT_EQ(c.middleCutAway, std::hypot(top200.x - bottom200.x, top200.y - bottom200.y) < 1e-6);
+      const double middleTop = std::max(o.lineMiddleY[0], o.lineMiddleY[50]);
+      const double middleBottom = std::min(o.lineMiddleY[0], o.lineMiddleY[50]);
+      if (w == 0) {
+        // The tab outline is the edge itself; the middle line runs from edge to edge.
+        EXPECT_EQ(std::memcmp(o.topTabEdgeX.data(), o.topEdgeX.data(), sizeof o.topEdgeX), 0);
+        EXPECT_EQ(std::memcmp(o.topTabEdgeY.data(), o.topEdgeY.data(), sizeof o.topEdgeY), 0);
+        EXPECT_NEAR(middleTop / kT, top200.y / kT, 1e-9);
+        EXPECT_NEAR(middleBottom / kT, bottom200.y / kT, 1e-9);
+        continue;
+      }
+      // Along the whole notch at the tab width from the edge, nowhere inside the metal.
+      const Metal metal = metalOf(o);
+      auto onBottom = [&](int i) {
+        return o.topEdgeX[i] == o.bottomEdgeX[i] && o.topEdgeY[i] == o.bottomEdgeY[i];
+      };
+      for (int i = 21; i <= 379; ++i) {
+        const double d = tabtest::distanceToPolyline(o.topTabEdgeX[i], o.topTabEdgeY[i], o.topEdgeX,
+                                                     o.topEdgeY, 0, 400) / kT;
+        // Where the cut turns onto the bottom circle the point-by-point offset of the corner
+        // stands nearer, as on every notched cone with such a corner.
+        const bool corner = onBottom(i) && !(onBottom(i - 1) && onBottom(i + 1));
+        if (corner)
+          EXPECT_LE(d, w + tolerance) << i;
+        else
+          EXPECT_NEAR(d, w, tolerance) << i;
+        EXPECT_LE(depthInside(o.topTabEdgeX[i], o.topTabEdgeY[i], metal.x, metal.y), tolerance)
+            << i;
+      }
+      const Path tab = pathOf(o.topTabEdgeX, o.topTabEdgeY, 0, 400);
+      EXPECT_GE(tab.size(), 8u) << "the notch has no tab line";
+      for (const std::string& loop : selfCrossings(tab, false)) ADD_FAILURE() << loop;
+      // The middle line ends where its generator first meets the top tab line: the tab width
+      // beyond the cut edge at 180°, or beyond the bottom edge where the notch takes the
+      // generator; from there down to the bottom tab line.
+      EXPECT_NEAR((middleTop - top200.y) / kT, w, tolerance);
+      EXPECT_NEAR((bottom200.y - middleBottom) / kT, w, tolerance);
+      const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(o);
+      EXPECT_LT(m.topOff / kT, tolerance);
+      EXPECT_GT(m.topFirst, 1 - 1e-6);
+    }
+  }
+}
+
+TEST(TabLines, TheOpeningOfANotchThroughTheApexKeepsItsInnerTabAlongItAndInsideIt) {
+  const double w = 10, tolerance = 0.01;
+  PatternOutline o;
+  buildNotchedCone(holeOf(notched(1313.2, 188.1, 386.6, 26.38, 73.7, -68.98)), o);
+  ASSERT_TRUE(o.allFinite());
+  std::vector<double> hx(o.topEdgeX.begin(), o.topEdgeX.begin() + 360);
+  std::vector<double> hy(o.topEdgeY.begin(), o.topEdgeY.begin() + 360);
+  int atTheWidth = 0;
+  for (int i = 0; i <= 360; ++i) {
+    const double px = o.topTabEdgeX[i], py = o.topTabEdgeY[i];
+    const double d = tabtest::distanceToPolyline(px, py, o.topEdgeX, o.topEdgeY, 0, 360) / kT;
+    EXPECT_TRUE(insidePolygon(px, py, hx, hy, 0, 359)) << i << " lies outside the opening";
+    EXPECT_LT(d, w + tolerance) << i << " does not run along the opening";
+    if (std::fabs(d - w) < tolerance) ++atTheWidth;
+  }
+  // Along the far cut of the opening, where it is wider than twice the tab.
+  EXPECT_GE(atTheWidth, 20);
+  for (const std::string& loop : selfCrossings(pathOf(o.topTabEdgeX, o.topTabEdgeY, 0, 360), true))
+    ADD_FAILURE() << loop;
+}
+
+TEST(TabLines, RandomOpeningsKeepTheirInnerTabInsideWithoutLoops) {
+  // Notched cones of every kind (slopes often at their limits, so that cuts run through the
+  // apex), and small branch, branch-with-reducer and truncated-cone openings with inner tabs
+  // up to wider than the opening.
+  std::mt19937 random(26);
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  auto chance = [&](double p) { return uniform(0, 1) < p; };
+  int notchedCount = 0, narrow = 0;
+  for (int c = 0; c < 2000; ++c) {
+    PatternOutline o;
+    std::ostringstream name;
+    int first = 0, last = 360;
+    double w = 0;
+    const int kind = c % 4;
+    if (kind == 0 || kind == 1) {
+      const double o1 = uniform(0, 1500), o2 = uniform(1, 1500);
+      const double e = uniform(-1, 1) * o2 / kPi / 2;
+      auto slope = [&] { return chance(0.4) ? (chance(0.5) ? 89.99 : -89.99) : uniform(-90, 90); };
+      w = uniform(1, 40);
+      NotchedConeInput in = holeOf(notched(o1, o2, uniform(1, 600), e, slope(), slope()));
+      in.tabInnerSetting = w;
+      in.options.turned = chance(0.3);
+      name << "notched opening " << o1 << "/" << o2 << " e " << e << " a "
+           << in.parameters.notchedConeSlopeA << " b " << in.parameters.notchedConeSlopeB
+           << " turned " << in.options.turned << " tab " << w;
+      buildNotchedCone(in, o);
+      ++notchedCount;
+    } else if (kind == 2) {
+      const double O = uniform(60, 600), ob = uniform(20, std::min(O, 150.0));
+      w = uniform(0.2, 0.6) * ob / kPi;
+      BranchInput in = holeOf(branch(O, ob, uniform(50, 400), uniform(-0.5, 0.5) * (O - ob) / kPi,
+                                     uniform(-60, 60)));
+      in.tabInnerSetting = w;
+      name << "branch opening " << O << "/" << ob << " tab " << w;
+      buildBranch(in, o);
+      first = 20, last = 380;
+    } else if (c % 8 == 3) {
+      const double ob = uniform(30, 150);
+      w = uniform(0.2, 0.6) * ob / kPi;
+      BranchReducerInput in = holeOf(reducerOnPipeWithTabs(uniform(300, 1500), ob, uniform(100, 600),
+                                                           uniform(300, 600), uniform(-40, 40)));
+      in.tabInnerSetting = w;
+      name << "branch with reducer opening " << ob << " tab " << w;
+      buildBranchReducer(in, o);
+    } else {
+      const double o2 = uniform(30, 150);
+      w = uniform(0.2, 0.6) * o2 / kPi;
+      TruncatedConeInput in = holeOf(truncated(uniform(100, 600), o2, uniform(50, 300),
+                                               uniform(-50, 50), uniform(-30, 30), uniform(0, 360)));
+      in.tabInnerSetting = w;
+      name << "truncated cone opening " << o2 << " tab " << w;
+      buildTruncatedCone(in, o);
+    }
+    SCOPED_TRACE(name.str());
+    ASSERT_TRUE(o.allFinite());
+    std::vector<double> hx(o.topEdgeX.begin() + first, o.topEdgeX.begin() + last);
+    std::vector<double> hy(o.topEdgeY.begin() + first, o.topEdgeY.begin() + last);
+    double width = INFINITY;  // the opening's least extent across, mm
+    {
+      const auto [minX, maxX] = std::minmax_element(hx.begin(), hx.end());
+      const auto [minY, maxY] = std::minmax_element(hy.begin(), hy.end());
+      width = std::min(*maxX - *minX, *maxY - *minY) / kT;
+    }
+    if (width < 2 * w) ++narrow;
+    double worst = 0;
+    for (int i = first; i <= last; ++i) {
+      const double px = o.topTabEdgeX[i], py = o.topTabEdgeY[i];
+      if (insidePolygon(px, py, hx, hy, 0, last - first - 1)) continue;
+      worst = std::max(worst, tabtest::distanceToPolyline(px, py, o.topEdgeX, o.topEdgeY, first,
+                                                          last) / kT);
+    }
+    EXPECT_LT(worst, 0.01) << "an inner tab point lies " << worst << " mm outside the opening";
+    const std::vector<std::string> loops =
+        selfCrossings(pathOf(o.topTabEdgeX, o.topTabEdgeY, first, last), true);
+    EXPECT_TRUE(loops.empty()) << loops.size() << " crossings, the first " << loops.front();
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(notchedCount, 1000);
+  EXPECT_GT(narrow, 100) << "few openings narrower than twice their tab";
 }
