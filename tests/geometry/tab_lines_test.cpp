@@ -763,3 +763,47 @@ TEST(TabLines, RandomOpeningsKeepTheirInnerTabInsideWithoutLoops) {
   EXPECT_EQ(notchedCount, 1000);
   EXPECT_GT(narrow, 100) << "few openings narrower than twice their tab";
 }
+
+TEST(TabLines, RandomNotchesThroughTheApexWithoutTabsKeepTheEdgeAndTheMiddleLineOnIt) {
+  // Slopes at their apex limit, the cut through the apex; turned, stretched, both ways of
+  // cone. Without tabs nothing is taken out of the edge, so the middle line runs from edge
+  // to edge also where the edge touches itself on the apex.
+  // Tabs on are left out here: on cones narrower at the top whose edge touches itself, about
+  // one in four still has tab points inside the metal, crossings of its tab line or stretches
+  // of the notch without their tab (the stretched apex arc, notches narrower than twice the
+  // tab); the two cases above pin the ones that hold.
+  std::mt19937 random(2626);
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  int touching = 0;
+  for (int c = 0; c < 3000; ++c) {
+    const double o1 = uniform(0, 1500), o2 = uniform(1, 1500);
+    const double e = uniform(-1, 1) * o2 / kPi / 2;
+    const bool wider = o2 > o1;
+    double a = uniform(-90, 90), b = uniform(-90, 90);
+    // The slope on e's side, beyond its limit: it is held where its plane meets the apex.
+    if (e < 0)
+      a = wider ? -89.99 : 89.99;
+    else
+      b = wider ? 89.99 : -89.99;
+    NotchedConeInput in = notchedConeInput(o1, o2, uniform(1, 600), e, a, b);
+    in.options.turned = uniform(0, 1) < 0.3;
+    if (uniform(0, 1) < 0.2) in.parameters.notchedConeStretch = uniform(-100, 100);
+    std::ostringstream name;
+    name << o1 << "/" << o2 << " l " << in.parameters.notchedConeLength << " e " << e << " a " << a
+         << " b " << b << " stretch " << in.parameters.notchedConeStretch << " turned "
+         << in.options.turned;
+    SCOPED_TRACE(name.str());
+    PatternOutline o;
+    buildNotchedCone(in, o);
+    ASSERT_TRUE(o.allFinite());
+    if (longestRunOnOnePoint(o) >= 2) ++touching;
+    ASSERT_EQ(std::memcmp(o.topTabEdgeX.data(), o.topEdgeX.data(), sizeof o.topEdgeX), 0);
+    ASSERT_EQ(std::memcmp(o.topTabEdgeY.data(), o.topEdgeY.data(), sizeof o.topEdgeY), 0);
+    const int t = o.lineMiddleY[0] > o.lineMiddleY[50] ? 0 : 50;
+    const double tolerance = 0.01 * kT;
+    ASSERT_NEAR(o.lineMiddleX[t], o.topEdgeX[200], tolerance);
+    ASSERT_NEAR(o.lineMiddleY[t], o.topEdgeY[200], tolerance);
+    ASSERT_NEAR(o.lineMiddleY[50 - t], o.bottomEdgeY[200], tolerance);
+  }
+  EXPECT_GT(touching, 1000) << "few cuts touch the apex over a run of generators";
+}
