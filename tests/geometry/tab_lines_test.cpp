@@ -764,35 +764,63 @@ TEST(TabLines, RandomOpeningsKeepTheirInnerTabInsideWithoutLoops) {
   EXPECT_GT(narrow, 100) << "few openings narrower than twice their tab";
 }
 
-TEST(TabLines, RandomNotchesThroughTheApexWithoutTabsKeepTheEdgeAndTheMiddleLineOnIt) {
-  // Slopes at their apex limit, the cut through the apex; turned, stretched, both ways of
-  // cone. Without tabs nothing is taken out of the edge, so the middle line runs from edge
-  // to edge also where the edge touches itself on the apex.
-  // Tabs on are left out here: on cones narrower at the top whose edge touches itself, about
-  // one in four still has tab points inside the metal, crossings of its tab line or stretches
-  // of the notch without their tab (the stretched apex arc, notches narrower than twice the
-  // tab); the two cases above pin the ones that hold.
-  std::mt19937 random(2626);
+namespace {
+
+// A notched cone with the slope on e's side beyond its limit, so that it is held where its
+// plane meets the apex: turned, stretched, either way of cone, tabs off.
+NotchedConeInput randomConeThroughTheApex(std::mt19937& random, std::string& name) {
   auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  const double o1 = uniform(0, 1500), o2 = uniform(1, 1500);
+  const double e = uniform(-1, 1) * o2 / kPi / 2;
+  const bool wider = o2 > o1;
+  double a = uniform(-90, 90), b = uniform(-90, 90);
+  if (e < 0)
+    a = wider ? -89.99 : 89.99;
+  else
+    b = wider ? 89.99 : -89.99;
+  NotchedConeInput in = notchedConeInput(o1, o2, uniform(1, 600), e, a, b);
+  in.options.turned = uniform(0, 1) < 0.3;
+  if (uniform(0, 1) < 0.2) in.parameters.notchedConeStretch = uniform(-100, 100);
+  std::ostringstream s;
+  s << o1 << "/" << o2 << " l " << in.parameters.notchedConeLength << " e " << e << " a " << a
+    << " b " << b << " stretch " << in.parameters.notchedConeStretch << " turned "
+    << in.options.turned;
+  name = s.str();
+  return in;
+}
+
+// The runs of three or more top edge points (21..380) on the point of its longest run, the
+// apex: two or more where the edge leaves the apex and comes back onto it round a notch.
+int runsOnTheApex(const PatternOutline& o) {
+  auto same = [&](int i, int j) {
+    return std::hypot(o.topEdgeX[i] - o.topEdgeX[j], o.topEdgeY[i] - o.topEdgeY[j]) < 1e-6 * kT;
+  };
+  int apex = -1, best = 0, run = 0;
+  for (int i = 21; i <= 380; ++i) {
+    run = same(i, i - 1) ? run + 1 : 0;
+    if (run > best) best = run, apex = i;
+  }
+  if (best < 2) return 0;
+  int runs = 0;
+  run = 0;
+  for (int i = 21; i <= 380; ++i) {
+    run = same(i, apex) ? run + 1 : 0;
+    if (run == 3) ++runs;
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(TabLines, RandomNotchesThroughTheApexWithoutTabsKeepTheEdgeAndTheMiddleLineOnIt) {
+  // Without tabs nothing is taken out of the edge, so the middle line runs from edge to edge
+  // also where the edge touches itself on the apex.
+  std::mt19937 random(2626);
   int touching = 0;
   for (int c = 0; c < 3000; ++c) {
-    const double o1 = uniform(0, 1500), o2 = uniform(1, 1500);
-    const double e = uniform(-1, 1) * o2 / kPi / 2;
-    const bool wider = o2 > o1;
-    double a = uniform(-90, 90), b = uniform(-90, 90);
-    // The slope on e's side, beyond its limit: it is held where its plane meets the apex.
-    if (e < 0)
-      a = wider ? -89.99 : 89.99;
-    else
-      b = wider ? 89.99 : -89.99;
-    NotchedConeInput in = notchedConeInput(o1, o2, uniform(1, 600), e, a, b);
-    in.options.turned = uniform(0, 1) < 0.3;
-    if (uniform(0, 1) < 0.2) in.parameters.notchedConeStretch = uniform(-100, 100);
-    std::ostringstream name;
-    name << o1 << "/" << o2 << " l " << in.parameters.notchedConeLength << " e " << e << " a " << a
-         << " b " << b << " stretch " << in.parameters.notchedConeStretch << " turned "
-         << in.options.turned;
-    SCOPED_TRACE(name.str());
+    std::string name;
+    const NotchedConeInput in = randomConeThroughTheApex(random, name);
+    SCOPED_TRACE(name);
     PatternOutline o;
     buildNotchedCone(in, o);
     ASSERT_TRUE(o.allFinite());
@@ -806,4 +834,73 @@ TEST(TabLines, RandomNotchesThroughTheApexWithoutTabsKeepTheEdgeAndTheMiddleLine
     ASSERT_NEAR(o.lineMiddleY[50 - t], o.bottomEdgeY[200], tolerance);
   }
   EXPECT_GT(touching, 1000) << "few cuts touch the apex over a run of generators";
+}
+
+TEST(TabLines, RandomNotchesRoundWhichTheEdgeReturnsToTheApexKeepTheirTabLine) {
+  // Where the edge leaves the apex and comes back onto it, the notch between keeps its tab:
+  // no tab point in the metal, no crossing along the edge, the tab width wherever the offset
+  // of an edge point is clear of the whole edge, the middle line on the tab line.
+  // Left out: an edge that runs onto the apex once and leaves it on the other side (the cut
+  // of a cone narrower at the top through its apex, no notch round which the edge returns).
+  // There the tab line is only untangled where it crosses itself, and the offsets of the
+  // edge's sides dip under the long straight pieces that join them to the apex, into the
+  // metal, and cross there (about one cone in eight of those). The seam strips are left out
+  // of the crossings: where the seam lies on the apex they are arcs of 0.001 mm round it.
+  std::mt19937 random(2727);
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  const double tolerance = 0.01;  // mm
+  int returning = 0, clearPoints = 0;
+  for (int c = 0; c < 3000; ++c) {
+    std::string name;
+    NotchedConeInput in = randomConeThroughTheApex(random, name);
+    const double w = uniform(0, 1) < 0.5 ? 10 : uniform(0.5, 40);
+    in.tabs = tabWidths(uniform(0, 30), uniform(0, 30), w, static_cast<float>(uniform(0, 30)));
+    in.options.tabs = true;
+    SCOPED_TRACE(name + ", top tab " + std::to_string(w));
+    PatternOutline o;
+    buildNotchedCone(in, o);
+    ASSERT_TRUE(o.allFinite());
+    if (runsOnTheApex(o) < 2) continue;
+    ++returning;
+    const Metal metal = metalOf(o);
+    const int last = static_cast<int>(metal.x.size()) - 1;
+    for (int i = 21; i <= 379; ++i)
+      ASSERT_LE(depthInside(o.topTabEdgeX[i], o.topTabEdgeY[i], metal.x, metal.y), tolerance)
+          << "tab point " << i << " lies in the metal";
+    const std::vector<std::string> loops =
+        selfCrossings(pathOf(o.topTabEdgeX, o.topTabEdgeY, 20, 380), false);
+    ASSERT_TRUE(loops.empty()) << loops.size() << " crossings, the first " << loops.front();
+    // The offset of an edge point off the apex, away from the metal: where it lies the tab
+    // width from the whole edge, the tab line runs through it.
+    for (int i = 21; i <= 379; i += 7) {
+      const double ex = o.topEdgeX[i], ey = o.topEdgeY[i];
+      const double dx = o.topEdgeX[i + 1] - o.topEdgeX[i - 1], dy = o.topEdgeY[i + 1] - o.topEdgeY[i - 1];
+      const double len = std::hypot(dx, dy);
+      auto onApex = [&](int j) {
+        return std::hypot(o.topEdgeX[j] - ex, o.topEdgeY[j] - ey) < 1e-6 * kT;
+      };
+      if (len < tolerance * kT || onApex(i - 1) || onApex(i + 1)) continue;
+      for (const double s : {1.0, -1.0}) {
+        const double nx = s * dy / len, ny = -s * dx / len;
+        const double step = 1e-3 * kT;
+        if (insidePolygon(ex + step * nx, ey + step * ny, metal.x, metal.y, 0, last) ||
+            !insidePolygon(ex - step * nx, ey - step * ny, metal.x, metal.y, 0, last))
+          continue;
+        const double px = ex + w * kT * nx, py = ey + w * kT * ny;
+        if (insidePolygon(px, py, metal.x, metal.y, 0, last) ||
+            tabtest::distanceToPolyline(px, py, metal.x, metal.y, 0, last) / kT < w * (1 - 1e-9))
+          continue;
+        ++clearPoints;
+        EXPECT_LT(tabtest::distanceToPolyline(px, py, o.topTabEdgeX, o.topTabEdgeY, 20, 380) / kT,
+                  tolerance)
+            << "no tab line at the tab width off edge point " << i;
+      }
+    }
+    const tabtest::MiddleOnTabLines m = tabtest::middleOnTabLines(o);
+    EXPECT_LT(m.topOff / kT, tolerance) << "the middle line ends off the tab line";
+    EXPECT_GT(m.topFirst, 1 - 1e-6) << "the middle line runs past the tab line";
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(returning, 500) << "few edges return to the apex";
+  EXPECT_GT(clearPoints, 1500) << "few edge points with a clear offset";
 }
