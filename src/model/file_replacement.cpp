@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/file_calls.h"
@@ -254,7 +254,7 @@ bool mayReplace(const std::filesystem::path& target, std::optional<struct stat>&
 
 // The file a save of `file` replaces (the end of its links), when it may be replaced.
 bool prepareReplacement(const std::filesystem::path& file, std::filesystem::path& target,
-                   std::optional<struct stat>& existing, std::string* why) {
+                        std::optional<struct stat>& existing, std::string* why) {
   return resolveLinks(file, target, why) && mayReplace(target, existing, why);
 }
 
@@ -321,7 +321,7 @@ bool replaceByCopy(const std::filesystem::path& source, const std::filesystem::p
       err = errno;
     } else if (n == 0) {
       break;
-    } else if (!writeAll(out, std::string(buf, static_cast<std::size_t>(n)))) {
+    } else if (!writeAllBytes(out, buf, static_cast<std::size_t>(n))) {
       ok = false;
       err = errno;
     }
@@ -329,7 +329,6 @@ bool replaceByCopy(const std::filesystem::path& source, const std::filesystem::p
   ::close(in);
   return commitTemporary(out, ok, err, temp, backup, why);
 }
-
 
 std::string fileErrorText(int err) {
   switch (err) {

@@ -59,25 +59,10 @@ std::string print(const fs::path& file, const std::string& bytes) {
   return "";
 }
 
-class Replacement : public ::testing::Test {
+class Replacement : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("durazid-replacement-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ::chmod(dir_.c_str(), 0755);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    ::chmod(dir_.c_str(), 0755);
-    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
-      if (e.is_directory(ec) && !e.is_symlink(ec)) ::chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir_, ec);
-  }
+  Replacement() : ScratchFolderTest("durazid-replacement-") {}
   bool root() const { return ::geteuid() == 0; }
-  fs::path dir_;
 };
 
 // ---- the temporary file is written through its descriptor ----

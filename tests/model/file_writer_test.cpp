@@ -45,23 +45,9 @@ using test::Report;
 using test::statOf;
 constexpr const char* kFullDisk = "na disku ni dovolj prostora";
 
-class Writer : public ::testing::Test {
+class Writer : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("durazid-writer-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ::chmod(dir_.c_str(), 0755);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
-      if (e.is_directory(ec) && !e.is_symlink(ec)) ::chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  Writer() : ScratchFolderTest("durazid-writer-") {}
 };
 
 // Writes a FileReplacement as the print writes it: new bytes through write().

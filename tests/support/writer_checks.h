@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ordinary_user.h"
@@ -70,6 +71,32 @@ inline std::string asOrdinaryUser(const std::function<std::string()>& body, bool
   if (WEXITSTATUS(end.status) != 0 && end.output.empty()) return "the child failed without a report";
   return end.output;
 }
+
+// A fresh folder of its own for each test, open to an ordinary user (0755), removed with
+// whatever the test left in it, also in folders it locked.
+class ScratchFolderTest : public ::testing::Test {
+ protected:
+  explicit ScratchFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+  void SetUp() override {
+    static int serial = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           (prefix_ + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ::chmod(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    ::chmod(dir_.c_str(), 0755);
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir_, ec))
+      if (e.is_directory(ec) && !e.is_symlink(ec)) ::chmod(e.path().c_str(), 0755);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+
+ private:
+  std::string prefix_;
+};
 
 // Collects what a child finds wrong, as its report.
 struct Report {
