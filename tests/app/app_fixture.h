@@ -189,6 +189,18 @@ class AppFixture : public ::testing::Test {
     return found;
   }
 
+  // A branch of 165 sheets on the default landscape A4, each of about 1 KiB in the PDF:
+  // a print that runs past a small disk or size limit after many whole sheets.
+  void developManySheets() {
+    typeInto("ooo1", "12000");
+    typeInto("o1", "6000");
+    typeInto("l1", "3000");
+    clickButton("osvezi");
+    ASSERT_TRUE(waitUntil([this] { return !window_->busy(); }, 15000)) << "the development never ended";
+    ASSERT_EQ(window_->state().flags.parametersStale, 0);
+    ASSERT_GE(window_->state().layout.sheetRows * window_->state().layout.sheetColumns, 100);
+  }
+
   bool messageShown(const std::string& text) const {
     for (const auto& m : messages_.messages)
       if (m.text == text) return true;

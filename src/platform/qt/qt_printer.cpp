@@ -544,6 +544,7 @@ bool QtPrinter::beginDrawing() {
     failure_.clear();
     lastOutput_.clear();
     pagePending_ = false;
+    pagesBegun_ = delivered_ = 0;
     if (printsToFile()) {
       const QString final = printer_->outputFileName();
       bool own = true;
@@ -600,6 +601,7 @@ bool QtPrinter::beginDrawing() {
     const double k = printer_->resolution() / 25.4;
     painter_->translate(jobRect_.x() * k, jobRect_.y() * k);
     job_ = Job::Drawing;
+    pagesBegun_ = 1;
     return true;
   }
   if (!writesHold()) return false;
@@ -612,6 +614,7 @@ bool QtPrinter::beginDrawing() {
       fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
+    ++pagesBegun_;
   }
   return true;
 }
@@ -657,12 +660,14 @@ void QtPrinter::endDoc() {
     // Nothing was drawn: no document, and no failure.
     failure_.clear();
     lastOutput_.clear();
+    delivered_ = 0;
     return;
   }
   const bool begun = painter_ != nullptr;
-  bool ok = true;
+  // A job that failed on the way is discarded whole, even where its file could be ended.
+  bool ok = job_ != Job::Failed;
   if (painter_) {
-    if (painter_->isActive()) ok = painter_->end();
+    if (painter_->isActive() && !painter_->end()) ok = false;
     painter_.reset();
   }
   // Every write of the file, its sync and its close, before anything else looks at it.
@@ -704,6 +709,7 @@ void QtPrinter::endDoc() {
   dropSpool();
   if (!ok && job_ != Job::Failed) fail(fileMessage(kFileFailure, finalOutput_, why));
   lastOutput_ = begun && ok && printsToFile() ? nativePath(finalOutput_) : std::string();
+  delivered_ = begun && ok ? pagesBegun_ : 0;
   finalOutput_.clear();
   job_ = Job::Idle;
 }
@@ -719,6 +725,7 @@ void QtPrinter::abortDoc() {
   finalOutput_.clear();
   dropSpool();
   lastOutput_.clear();
+  delivered_ = 0;
   job_ = Job::Idle;
 }
 
