@@ -1,13 +1,13 @@
 #pragma once
 // The careful writer: a file replaced by new bytes through a temporary file beside it
 // and a rename, so that the old file stays whole until the new one is; links followed,
-// owner, group and mode kept. Serves the settings files and the print.
+// owner, group and mode kept. Serves the settings files and the print, which it writes
+// into the file itself where a replacement would lose what the old file was.
 
 #include <sys/stat.h>
 
 #include <cstddef>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@
 
 #include "model/file_calls.h"
 #include "model/file_reasons.h"
+#include "model/temporary_files.h"
 
 namespace durazid {
 
@@ -95,26 +96,6 @@ class FileReplacement {
   std::variant<std::monostate, ByRename, IntoFile> way_;
   std::string error_;
 };
-
-// The temporary file that a save of `name` writes before its rename:
-// "<name>.tmp-<pid>-<n>", where <name> loses its end when the whole would not fit in
-// 255 bytes (cut between characters), so a file that can be named has a temporary one.
-std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
-// What every temporary file of `name` begins with: "<name, cut as above>.tmp-".
-std::string temporaryFilePrefix(const std::string& name);
-
-// How long a temporary file must have gone unwritten before start-up may remove it: a
-// save still running elsewhere (another user, a container, another computer on a shared
-// folder, where its process id says nothing) keeps writing or renames it sooner.
-inline constexpr std::chrono::minutes kStaleTemporaryFileAge{10};
-
-// Removes from `folder` the temporary files, of the form temporaryFileName gives, of
-// the files `names` that a save killed before its rename left behind: regular files of
-// this user, not written for kStaleTemporaryFileAge, whose process no longer runs or
-// that carry this process's id (call it before this process saves anything); for a name
-// that is a symbolic link, also beside the file it leads to, where its saves write.
-// Nothing else is touched. Never throws.
-void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 // Where a chain of symbolic links from `file` ends (relative targets taken from each
 // link's folder as the system finds it), also when its last link points at nothing yet:
