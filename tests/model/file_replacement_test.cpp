@@ -6,7 +6,6 @@
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -555,13 +554,6 @@ TEST_F(Replacement, AFilesystemThatCannotReserveRoomTakesThePrintIntoTheFile) {
   EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"druga.pdf", "kvorela.pdf", "lost+found"}));
 }
 
-// The room the filesystem gives an ordinary user, in bytes.
-unsigned long long freeRoom(const fs::path& folder) {
-  struct statvfs vfs {};
-  EXPECT_EQ(::statvfs(folder.c_str(), &vfs), 0);
-  return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
-}
-
 // On a nearly full copy-on-write filesystem (btrfs) a file's own blocks need new room
 // when they are overwritten, and a reservation over them takes none. A print into a
 // hard-linked file there that has not the room of the whole print leaves the old bytes
@@ -577,20 +569,8 @@ TEST_F(Replacement, ANearlyFullCopyOnWriteFilesystemKeepsTheOldBytesUntilTheWhol
   put(pdf, oldBytes);
   ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
   // Another file takes all but about 1 MiB of the room.
-  const int fd = ::open(filler.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  ::syncfs(fd);
-  bool taken = false;
-  for (unsigned long long spare = 1 << 20; !taken && spare < 16ull << 20; spare += 1 << 20) {
-    const unsigned long long room = freeRoom(folder);
-    ASSERT_GT(room, spare);
-    taken = ::posix_fallocate(fd, 0, static_cast<off_t>(room - spare)) == 0;
-  }
-  ::syncfs(fd);
-  ::close(fd);
-  ASSERT_TRUE(taken) << "the filler found no room";
-  const unsigned long long left = freeRoom(folder);
-  ASSERT_LT(left, newBytes.size());
+  ASSERT_TRUE(disk.fillLeaving(filler, 1 << 20)) << "the filler found no room";
+  ASSERT_LT(disk.room(), newBytes.size());
   const struct stat before = statOf(pdf);
 
   EXPECT_EQ(print(pdf, newBytes), "na disku ni dovolj prostora");
@@ -598,11 +578,8 @@ TEST_F(Replacement, ANearlyFullCopyOnWriteFilesystemKeepsTheOldBytesUntilTheWhol
   EXPECT_EQ(got(second), oldBytes);
 
   ASSERT_TRUE(fs::remove(filler));
-  const int sync = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(sync, 0);
-  ::syncfs(sync);
-  ::close(sync);
-  ASSERT_GT(freeRoom(folder), newBytes.size());
+  disk.sync();
+  ASSERT_GT(disk.room(), newBytes.size());
   EXPECT_EQ(print(pdf, newBytes), "");
   EXPECT_EQ(got(pdf), newBytes);
   EXPECT_EQ(got(second), newBytes);

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,39 @@ class LoopFilesystem {
   bool mounted() const { return mounted_; }
   const std::string& problem() const { return problem_; }
   const std::string& path() const { return path_; }
+
+  // The room the filesystem gives an ordinary user, in bytes.
+  unsigned long long room() const {
+    struct statvfs vfs {};
+    if (::statvfs(path_.c_str(), &vfs) != 0) return 0;
+    return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+  }
+
+  // Lets the file `filler` take all the room but about `spare` bytes (more where the
+  // filesystem will not give its last blocks to one file), flushed so that the count
+  // of free blocks tells it; false when it found no room.
+  bool fillLeaving(const std::string& filler, unsigned long long spare) {
+    const int fd = ::open(filler.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::syncfs(fd);
+    bool taken = false;
+    for (unsigned long long left = spare; !taken && left < spare + (16ull << 20); left += 256 << 10) {
+      const unsigned long long free = room();
+      if (free <= left) break;
+      taken = ::posix_fallocate(fd, 0, static_cast<off_t>(free - left)) == 0;
+    }
+    ::syncfs(fd);
+    ::close(fd);
+    return taken;
+  }
+
+  // Flushes the filesystem, so that the count of free blocks is up to date.
+  void sync() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+  }
 
  private:
   static std::string findProgram(const std::string& name) {
