@@ -161,11 +161,14 @@ WriteIntoEnd writeInto(int fd, const NewBytes& bytes, const struct stat& old) {
     oldSize = static_cast<std::size_t>(now.st_size);
     if (roomFor(fd, static_cast<off_t>(newSize)) != 0) failed(true);
   }
+  // Without a reservation of the filesystem's own (EOPNOTSUPP, EINVAL) or of the C
+  // library's, which must read a file open for writing only (EBADF), the file is written
+  // without one, below.
   bool reserved = false;
   if (end.err == 0) {
     if (reserveRoom(fd, static_cast<off_t>(newSize)) == 0) {
       reserved = true;
-    } else if (errno != EOPNOTSUPP && errno != EINVAL) {
+    } else if (errno != EOPNOTSUPP && errno != EINVAL && errno != EBADF) {
       failed(true);
       // A reservation that failed part way may have grown the file.
       cutBack(fd, oldSize);
@@ -186,6 +189,7 @@ WriteIntoEnd writeInto(int fd, const NewBytes& bytes, const struct stat& old) {
   // made whether or not the mode can be restored.
   if (end.err == 0 && ::fstat(fd, &now) == 0 && now.st_uid == ::geteuid() &&
       (now.st_mode & 07777) != (old.st_mode & 07777) && changeMode(fd, old.st_mode & 07777) != 0) {
+    // The print stands, with the mode the kernel left it.
   }
   if (closeFile(fd) != 0 && end.err == 0) failed(false);
   return end;
