@@ -111,11 +111,13 @@ int changeMode(int fd, mode_t mode) {
 
 namespace {
 
-// Whether this process may take the blocks that ext2, ext3 and ext4 keep back for the
-// superuser (CAP_SYS_RESOURCE, as their kernel code asks).
+// Whether this process may take the blocks that ext2, ext3 and ext4 keep back: the
+// superuser, whom they are kept for unless the filesystem names another, and a process
+// with CAP_SYS_RESOURCE.
 bool usesReservedBlocks(int fd) {
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC) return false;
+  if (::geteuid() == 0) return true;
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[2] = {};
   if (::syscall(SYS_capget, &header, data) != 0) return false;

@@ -6,6 +6,7 @@
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -585,6 +586,32 @@ TEST_F(Replacement, ANearlyFullCopyOnWriteFilesystemKeepsTheOldBytesUntilTheWhol
   EXPECT_EQ(got(second), newBytes);
   EXPECT_EQ(statOf(pdf).st_ino, before.st_ino);
   EXPECT_EQ(namesIn(folder), (std::set<std::string>{"druga.pdf", "kvorela.pdf"}));
+}
+
+// On ext2, ext3 and ext4 the superuser may take the blocks kept back for them: a print
+// into a file there goes in where only those blocks are left.
+TEST_F(Replacement, TheSuperuserMayPrintIntoTheBlocksKeptBackForThem) {
+  if (!root()) GTEST_SKIP() << "not the superuser: the blocks kept back are not this user's";
+  test::LoopFilesystem disk("ext2", 8 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.problem();
+  const fs::path pdf = fs::path(disk.path()) / "kvorela.pdf", second = fs::path(disk.path()) / "druga.pdf";
+  put(pdf, printBytes(16, 'o'));
+  ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
+  // Another file takes every block that an ordinary user may take.
+  const int fd = ::open((fs::path(disk.path()) / "polnilo").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(64 * 1024, 'f');
+  for (int i = 0; i < 1000 && disk.room() > 0; ++i)
+    ASSERT_GT(::write(fd, block.data(), std::min<unsigned long long>(block.size(), disk.room())), 0);
+  ::close(fd);
+  ASSERT_EQ(disk.room(), 0u);
+  struct statvfs vfs {};
+  ASSERT_EQ(::statvfs(disk.path().c_str(), &vfs), 0);
+  const std::string bytes = printBytes(64, 'n');
+  ASSERT_GT(static_cast<unsigned long long>(vfs.f_bfree) * vfs.f_frsize, 2 * bytes.size());
+  EXPECT_EQ(print(pdf, bytes), "");
+  EXPECT_EQ(got(pdf), bytes);
+  EXPECT_EQ(got(second), bytes);
 }
 
 // Every way into the file checks the room of the whole print before an old byte goes:
