@@ -20,6 +20,8 @@ inline constexpr const char* kNotRegularText = "to ni navadna datoteka";
 inline constexpr const char* kReadOnlyText = "datoteka je samo za branje";
 inline constexpr const char* kMissingFileText = "datoteka ne obstaja";
 inline constexpr const char* kDamagedText = "datoteka je poškodovana";
+// A file whose writes all went through but that does not end as its kind of file must.
+inline constexpr const char* kNotWrittenWholeText = "datoteka ni bila zapisana do konca";
 // The file written into was replaced by another one since it was looked at.
 inline constexpr const char* kAnotherFileText = "na tem mestu je zdaj druga datoteka";
 // Added to the reason where a write into a file failed after its old bytes began to go.

@@ -153,7 +153,6 @@ constexpr const char* kOwnFileRefusal = "Kvorele ni mogoče shraniti v datoteko 
 constexpr const char* kFileFailure = "Kvorele ni bilo mogoče shraniti v datoteko: ";
 constexpr const char* kSpoolCreateFailure = "Začasne datoteke za tiskanje ni bilo mogoče ustvariti v mapi: ";
 constexpr const char* kSpoolWriteFailure = "Začasne datoteke za tiskanje ni bilo mogoče zapisati: ";
-constexpr const char* kNotWrittenWhole = "datoteka ni bila zapisana do konca";
 
 std::string nativePath(const QString& path) {
   return str(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -644,7 +643,7 @@ void QtPrinter::endDoc() {
       // Only a whole file takes the old one's place.
       if (!fileWhole_) {
         ok = false;
-        why = kNotWrittenWhole;
+        why = kNotWrittenWholeText;
       } else if (!replacement_->commit()) {
         ok = false;
         why = replacement_->error();
@@ -658,7 +657,7 @@ void QtPrinter::endDoc() {
       fail(fileMessage(kSpoolWriteFailure, spool, fileErrorText(err)));
     } else if (!ok || spoolPath_.empty() || !fileWhole_) {
       ok = false;
-      fail(fileMessage(kSpoolWriteFailure, spool, kNotWrittenWhole));
+      fail(fileMessage(kSpoolWriteFailure, spool, kNotWrittenWholeText));
     } else {
       // The job counts as printed only once the print system has taken it.
       std::string refused = submitToPrintSystem(*printer_, spool, orientation_ != 1);
