@@ -5,7 +5,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(cmake g++ make qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils libgl-dev libcups2-dev
           qt6-translations-l10n qt6-l10n-tools qt6-tools-dev cups cups-client
-          pkg-config libpolyclipping-dev)
+          pkg-config libpolyclipping-dev
+          e2fsprogs btrfs-progs)  # the last two make the real filesystems some tests mount
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,12 @@
 #include "model/file_calls.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,8 +85,8 @@ int accessFile(const char* path, int mode) {
   return ::access(path, mode);
 }
 
-int openFile(const char* path, int flags, mode_t mode) {
-  if (const int e = injected(FileStep::Open)) {
+int openFile(const char* path, int flags, mode_t mode, FileStep step) {
+  if (const int e = injected(step)) {
     errno = e;
     return -1;
   }
@@ -93,6 +99,47 @@ int changeOwner(int fd, uid_t owner, gid_t group) {
     return -1;
   }
   return ::fchown(fd, owner, group);
+}
+
+int changeMode(int fd, mode_t mode) {
+  if (const int e = injected(FileStep::Mode)) {
+    errno = e;
+    return -1;
+  }
+  return ::fchmod(fd, mode);
+}
+
+namespace {
+
+// Whether this process may take the blocks that ext2, ext3 and ext4 keep back: the
+// superuser, whom they are kept for unless the filesystem names another, and a process
+// with CAP_SYS_RESOURCE.
+bool usesReservedBlocks(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC) return false;
+  if (::geteuid() == 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_SYS_RESOURCE / 32].effective & (1u << (CAP_SYS_RESOURCE % 32))) != 0;
+}
+
+}  // namespace
+
+int roomFor(int fd, off_t length) {
+  if (const int e = injected(FileStep::Room)) {
+    errno = e;
+    return -1;
+  }
+  // A filesystem that gives no count of its blocks (some network and user-space ones)
+  // says nothing; the reservation still stands guard.
+  struct statvfs vfs {};
+  if (length <= 0 || ::fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0) return 0;
+  const unsigned long long blocks = usesReservedBlocks(fd) ? vfs.f_bfree : vfs.f_bavail;
+  const unsigned long long unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  if (blocks >= (static_cast<unsigned long long>(length) + unit - 1) / unit) return 0;
+  errno = ENOSPC;
+  return -1;
 }
 
 int truncateFile(int fd, off_t length) {

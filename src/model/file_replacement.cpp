@@ -7,52 +7,35 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <csignal>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/file_calls.h"
+#include "model/file_reasons.h"
+#include "model/temporary_files.h"
 
 namespace durazid {
 
 namespace {
 
-std::string errnoText(int e) { return fileErrorText(e); }
-
-bool writeAll(int fd, const std::string& bytes) { return writeAllBytes(fd, bytes.data(), bytes.size()); }
-
 std::atomic<unsigned> gTempCounter{0};
 
-constexpr const char* kNotRegularText = "to ni navadna datoteka";
-constexpr const char* kReadOnlyText = "datoteka je samo za branje";
-constexpr const char* kMissingFileText = "datoteka ne obstaja";
-
-// The end of the chain of symbolic links from `file` (relative targets taken from
-// each link's folder): the file a save writes, as a careful editor does. It need not
-// exist yet.
-bool resolveLinks(const std::filesystem::path& file, std::filesystem::path& target, std::string* why) {
-  target = file;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) {
-      if (errno == ENOENT) return true;
-      if (why) *why = fileErrorText(errno, target);
-      return false;
-    }
-    if (!S_ISLNK(st.st_mode)) return true;
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) {
-      if (why) *why = fileErrorText(ec.value(), target);
-      return false;
-    }
-    target = next.is_absolute() ? next : target.parent_path() / next;
+// Closes a descriptor that only reads, whatever way its scope ends.
+struct Closer {
+  int fd = -1;
+  ~Closer() {
+    if (fd >= 0) ::close(fd);
   }
-  if (why) *why = errnoText(ELOOP);
-  return false;
+};
+
+// The end of the chain of links from `file` as the file a save writes, as a careful
+// editor does; false (with *why) where the walk stopped on an error.
+bool resolveLinks(const std::filesystem::path& file, std::filesystem::path& target, std::string* why) {
+  int err = 0;
+  target = linkEnd(file, &err);
+  if (err != 0 && why) *why = fileErrorText(err, target);
+  return err == 0;
 }
 
 // Why the user may not change the file (an errno), 0 when it may. Root passes every
@@ -96,7 +79,7 @@ std::optional<mode_t> keepAttributes(int fd, const struct stat& old, bool* owner
   struct stat now {};
   if (::fstat(fd, &now) != 0) return std::nullopt;
   const mode_t mode = keptMode(old, now);
-  if (::fchmod(fd, mode) != 0) return std::nullopt;
+  if (changeMode(fd, mode) != 0) return std::nullopt;
   return mode;
 }
 
@@ -112,83 +95,151 @@ int createTemporary(const std::filesystem::path& final, mode_t mode, std::filesy
   return fd;
 }
 
-// Writes the bytes [from, to) of `bytes` into `fd` at their own offset; false with
-// errno set.
-bool writeAt(int fd, const std::string& bytes, std::size_t from, std::size_t to) {
-  if (from >= to) return true;
-  if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return false;
-  return writeAllBytes(fd, bytes.data() + from, to - from);
+// The new bytes of a file written into: held in memory, or in a finished file read
+// through its descriptor, a block at a time.
+struct NewBytes {
+  const std::string* memory = nullptr;
+  int fd = -1;
+  std::size_t size = 0;
+
+  // Writes the bytes [from, to) into `out` at their own offset; false with errno set.
+  bool copy(int out, std::size_t from, std::size_t to) const {
+    if (from >= to) return true;
+    if (::lseek(out, static_cast<off_t>(from), SEEK_SET) < 0) return false;
+    if (memory) return writeAllBytes(out, memory->data() + from, to - from);
+    char block[65536];
+    for (std::size_t at = from; at < to;) {
+      const ssize_t n = ::pread(fd, block, std::min(sizeof block, to - at), static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;  // shorter than it was
+        return false;
+      }
+      if (!writeAllBytes(out, block, static_cast<std::size_t>(n))) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+};
+
+// How a write into a file ended: the errno of the first failed step (0 when the file
+// holds the new bytes), and whether the old bytes are still whole.
+struct WriteIntoEnd {
+  int err = 0;
+  bool oldKept = true;
+};
+
+// Cuts the file `fd` back to `length` where a failed reservation or write grew it past
+// its old end; the old bytes were not touched.
+void cutBack(int fd, std::size_t length) {
+  struct stat after {};
+  if (::fstat(fd, &after) == 0 && static_cast<std::size_t>(after.st_size) > length &&
+      truncateFile(fd, static_cast<off_t>(length)) != 0) {
+    // Only bytes past the old end are there; the old ones are whole.
+  }
 }
 
 // Puts `bytes` into the file `fd` itself (which it closes), for a file that is written
-// into rather than replaced: the room of the new bytes is taken first, so a full disk,
-// a quota or a size limit leaves the old bytes as they were; then they are written over
-// the old ones, the file is cut to their length and flushed to disk. `old` is the file
-// as it was: written by its owner, it keeps its mode. The errno of the first failed
-// step, 0 when the file holds the bytes.
-int writeInto(int fd, const std::string& bytes, const struct stat& old) {
+// into rather than replaced. The filesystem must have room for the whole new file (a
+// copy-on-write one needs new blocks where they overwrite the file's own), and that room
+// is taken in the file first, so that a full disk, a quota or a size limit leaves the
+// old bytes as they were; then they are written over the old ones, the file is cut to
+// their length and flushed to disk. `old` is the file as it was: written by its owner,
+// it keeps its mode.
+WriteIntoEnd writeInto(int fd, const NewBytes& bytes, const struct stat& old) {
+  WriteIntoEnd end;
+  auto failed = [&](bool oldKept) {
+    if (end.err == 0) end.err = errno != 0 ? errno : EIO;
+    end.oldKept = oldKept;
+  };
   struct stat now {};
-  int err = ::fstat(fd, &now) == 0 ? 0 : errno;
-  const std::size_t oldSize = err == 0 ? static_cast<std::size_t>(now.st_size) : 0;
-  if (err == 0 && reserveRoom(fd, static_cast<off_t>(bytes.size())) != 0) {
-    err = errno;
-    // Where the filesystem cannot reserve room, the part beyond the old end is written
-    // first, over no old byte: it takes the room, or fails and is cut away again. Only
-    // then are the old bytes written over (a file's own blocks need no new room).
-    if (err == EOPNOTSUPP || err == EINVAL) err = 0;
+  const std::size_t newSize = bytes.size;
+  std::size_t oldSize = 0;
+  if (::fstat(fd, &now) != 0) {
+    failed(true);
+  } else {
+    oldSize = static_cast<std::size_t>(now.st_size);
+    if (roomFor(fd, static_cast<off_t>(newSize)) != 0) failed(true);
   }
-  if (err == 0 && bytes.size() > oldSize && !writeAt(fd, bytes, oldSize, bytes.size())) {
-    err = errno;
-    if (truncateFile(fd, static_cast<off_t>(oldSize)) != 0) {
-      // Only bytes past the old end were written; the old ones are whole.
-    }
-  } else if (err != 0) {
-    // A reservation that failed part way may have grown the file past its old end.
-    struct stat after {};
-    if (::fstat(fd, &after) == 0 && static_cast<std::size_t>(after.st_size) > oldSize &&
-        truncateFile(fd, static_cast<off_t>(oldSize)) != 0) {
+  // Without a reservation of the filesystem's own (EOPNOTSUPP, EINVAL) or of the C
+  // library's, which must read a file open for writing only (EBADF), the file is written
+  // without one, below.
+  bool reserved = false;
+  if (end.err == 0) {
+    if (reserveRoom(fd, static_cast<off_t>(newSize)) == 0) {
+      reserved = true;
+    } else if (errno != EOPNOTSUPP && errno != EINVAL && errno != EBADF) {
+      failed(true);
+      // A reservation that failed part way may have grown the file.
+      cutBack(fd, oldSize);
     }
   }
-  if (err == 0 && !writeAt(fd, bytes, 0, std::min(oldSize, bytes.size()))) err = errno;
-  if (err == 0 && truncateFile(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  // Where the filesystem cannot reserve room, the part beyond the old end is written
+  // first, over no old byte: it takes its room, or fails and is cut away again.
+  if (end.err == 0 && !reserved && newSize > oldSize && !bytes.copy(fd, oldSize, newSize)) {
+    failed(true);
+    cutBack(fd, oldSize);
+  }
+  // From here on the old bytes go.
+  if (end.err == 0 && !bytes.copy(fd, 0, reserved ? newSize : std::min(oldSize, newSize))) failed(false);
+  if (end.err == 0 && truncateFile(fd, static_cast<off_t>(newSize)) != 0) failed(false);
+  if (end.err == 0 && syncFile(fd) != 0) failed(false);
   // A write by a process that may not keep set-id bits clears them; the owner may set
-  // them again (another user may not, and their write is to clear them).
-  if (err == 0 && ::fstat(fd, &now) == 0 && now.st_uid == ::geteuid() &&
-      (now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0)
-    err = errno;
-  if (err == 0 && syncFile(fd) != 0) err = errno;
-  if (closeFile(fd) != 0 && err == 0) err = errno;
-  return err;
+  // them again (another user may not, and their write is to clear them). The print is
+  // made whether or not the mode can be restored.
+  if (end.err == 0 && ::fstat(fd, &now) == 0 && now.st_uid == ::geteuid() &&
+      (now.st_mode & 07777) != (old.st_mode & 07777) && changeMode(fd, old.st_mode & 07777) != 0) {
+    // The print stands, with the mode the kernel left it.
+  }
+  if (closeFile(fd) != 0 && end.err == 0) failed(false);
+  return end;
 }
 
-// Opens the file `target` itself for writing, when it is still the file `old` was and
-// a regular file; -1 (errno set) otherwise.
-int openInPlace(const std::filesystem::path& target, const struct stat& old) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev || st.st_ino != old.st_ino) {
-    ::close(fd);
-    errno = ENOENT;
+// The reason of a write into a file that failed: where the old bytes began to go, the
+// user must not take the file for the old one.
+std::string writeIntoText(const WriteIntoEnd& end, const std::filesystem::path& file) {
+  std::string text = fileErrorText(end.err, file);
+  if (!end.oldKept) text += std::string("; ") + kOldBytesLostText;
+  return text;
+}
+
+// Opens the file `target` itself for writing into it, when it is still the regular file
+// `old` was; -1 with *why otherwise. Read and write: where the filesystem cannot reserve
+// room of its own, the C library reserves it by reading and writing each block.
+int openInPlace(const std::filesystem::path& target, const struct stat& old, std::string& why) {
+  constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = openFile(target.c_str(), O_RDWR | kFlags, 0, FileStep::OpenExisting);
+  // A file this user may write but not read is still written into.
+  if (fd < 0 && errno == EACCES) fd = openFile(target.c_str(), O_WRONLY | kFlags, 0, FileStep::OpenExisting);
+  if (fd < 0) {
+    why = fileErrorText(errno, target);
     return -1;
   }
-  return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = fileErrorText(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = kNotRegularText;
+  } else if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) {
+    why = kAnotherFileText;
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
 }
 
-// The bytes of the file `fd` from its start.
-bool readWhole(int fd, std::string& bytes) {
-  bytes.clear();
-  char buf[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(n));
-    at += n;
-  }
+// Makes a written temporary file durable and closes it: its mode again (a write by a
+// process that may not keep set-id bits clears them), the flush to disk, the close. The
+// errno of the first failed step, 0 when it is whole; `bytesFd` gets a descriptor that
+// still reads it (closed on exec), for where its bytes must go elsewhere.
+int finishTemporary(int fd, const std::optional<mode_t>& mode, int& bytesFd) {
+  int err = 0;
+  if (mode && changeMode(fd, *mode) != 0) err = errno;
+  if (err == 0 && syncFile(fd) != 0) err = errno;
+  if (err == 0 && (bytesFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) err = errno;
+  if (closeFile(fd) != 0 && err == 0) err = errno;
+  return err;
 }
 
 // Makes the rename of a file into `final`'s folder durable; a failure here loses
@@ -252,6 +303,34 @@ bool mayReplace(const std::filesystem::path& target, std::optional<struct stat>&
 
 }  // namespace
 
+std::filesystem::path linkEnd(const std::filesystem::path& file, int* err) {
+  if (err) *err = 0;
+  std::filesystem::path p = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (err && errno != ENOENT) *err = errno;
+      return p;
+    }
+    if (!S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) {
+      if (err) *err = ec.value();
+      return p;
+    }
+    if (next.is_absolute()) {
+      p = next;
+    } else {
+      // From the link's folder as the system finds it, so ".." leaves that folder.
+      const std::filesystem::path from = std::filesystem::canonical(p.parent_path().empty() ? "." : p.parent_path(), ec);
+      p = (ec ? p.parent_path() : from) / next;
+    }
+  }
+  if (err) *err = ELOOP;
+  return p;
+}
+
 // The file a save of `file` replaces (the end of its links), when it may be replaced.
 bool prepareReplacement(const std::filesystem::path& file, std::filesystem::path& target,
                         std::optional<struct stat>& existing, std::string* why) {
@@ -276,13 +355,13 @@ bool writeReplacement(const std::filesystem::path& target, const std::string& by
     ok = false;
     err = errno;
   }
-  if (ok && !writeAll(fd, bytes)) {
+  if (ok && !writeAllBytes(fd, bytes.data(), bytes.size())) {
     ok = false;
     err = errno;
   }
   // Once more after the writes: a write by a process that may not keep set-id bits
   // clears them.
-  if (ok && mode && ::fchmod(fd, *mode) != 0) {
+  if (ok && mode && changeMode(fd, *mode) != 0) {
     ok = false;
     err = errno;
   }
@@ -310,7 +389,7 @@ bool replaceByCopy(const std::filesystem::path& source, const std::filesystem::p
     if (why) *why = fileErrorText(err, backup);
     return false;
   }
-  bool ok = ::fchmod(out, st.st_mode & 0777) == 0;
+  bool ok = changeMode(out, st.st_mode & 0777) == 0;
   int err = ok ? 0 : errno;
   char buf[65536];
   while (ok) {
@@ -330,35 +409,6 @@ bool replaceByCopy(const std::filesystem::path& source, const std::filesystem::p
   return commitTemporary(out, ok, err, temp, backup, why);
 }
 
-std::string fileErrorText(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM: return "dostop ni dovoljen";
-    case ENOSPC: return "na disku ni dovolj prostora";
-    case EDQUOT: return "na disku ni dovolj prostora";
-    case EFBIG: return "datoteka je prevelika";
-    case EROFS: return "datotečni sistem je samo za branje";
-    case ENOENT: return "mapa ne obstaja";
-    case ENOTDIR: return "del poti ni mapa";
-    case EISDIR: return "na tem mestu je mapa";
-    case ELOOP: return "preveč simbolnih povezav";
-    case ENAMETOOLONG: return "ime je predolgo";
-    case EIO: return "napaka pri branju ali pisanju na disk";
-    case EMFILE:
-    case ENFILE: return "odprtih je preveč datotek";
-    case ENOMEM: return "ni dovolj pomnilnika";
-    default: return "sistemska napaka " + std::to_string(err);
-  }
-}
-
-std::string fileErrorText(int err, const std::filesystem::path& file) {
-  if (err != ENOENT) return fileErrorText(err);
-  // Missing is the file where its folder is there, else the folder.
-  const std::filesystem::path folder = file.parent_path();
-  struct stat st {};
-  const bool folderThere = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  return folderThere ? kMissingFileText : fileErrorText(err);
-}
 
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string* why) {
   try {
@@ -373,11 +423,17 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 
 FileReplacement::~FileReplacement() { abandon(); }
 
-bool FileReplacement::beginInPlace(int fd, const struct stat& old) {
-  fd_ = fd;
-  old_ = old;
-  inPlace_ = true;
-  begun_ = true;
+const std::filesystem::path& FileReplacement::temporary() const {
+  static const std::filesystem::path none;
+  const ByRename* way = std::get_if<ByRename>(&way_);
+  return way ? way->temp : none;
+}
+
+bool FileReplacement::beginIntoFile() {
+  IntoFile way;
+  way.fd = openInPlace(target_, *old_, error_);
+  if (way.fd < 0) return false;
+  way_ = std::move(way);
   return true;
 }
 
@@ -385,45 +441,38 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
   abandon();
   error_.clear();
   try {
-    std::optional<struct stat> existing;
-    if (!prepareReplacement(file, target_, existing, &error_)) return false;
+    if (!prepareReplacement(file, target_, old_, &error_)) return false;
     // A second name would keep the old bytes after a rename: written into.
-    if (existing && existing->st_nlink > 1) {
-      const int in = openInPlace(target_, *existing);
-      if (in >= 0) return beginInPlace(in, *existing);
-      error_ = fileErrorText(errno, target_);
-      return false;
-    }
-    std::filesystem::path temp;
-    const int fd = createTemporary(target_, existing ? 0600 : 0666, temp);
-    if (fd < 0) {
+    if (old_ && old_->st_nlink > 1) return beginIntoFile();
+    ByRename way;
+    way.fd = createTemporary(target_, old_ ? 0600 : 0666, way.temp);
+    if (way.fd < 0) {
       const int err = errno;
-      // A folder that takes no new file: written into.
-      if (existing && (err == EACCES || err == EPERM)) {
-        const int in = openInPlace(target_, *existing);
-        if (in >= 0) return beginInPlace(in, *existing);
-      }
+      // A folder that takes no new file, or has no room or inode left for one: written
+      // into, where there is a file.
+      if (old_ && (err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT)) return beginIntoFile();
       error_ = fileErrorText(err, target_);
       return false;
     }
-    temp_ = temp;
-    fd_ = fd;
-    begun_ = true;
-    if (existing) {
-      old_ = existing;
+    way_ = std::move(way);
+    ByRename& byRename = std::get<ByRename>(way_);
+    if (old_) {
       bool ownerKept = false;
-      mode_ = keepAttributes(fd, *existing, &ownerKept);
+      byRename.mode = keepAttributes(byRename.fd, *old_, &ownerKept);
       const int err = errno;
       // An owner or group that the new file cannot have: written into, where it may be.
       if (!ownerKept) {
-        const int in = openInPlace(target_, *existing);
+        std::string why;
+        const int in = openInPlace(target_, *old_, why);
         if (in >= 0) {
+          const std::optional<struct stat> old = old_;
           abandon();
-          old_ = existing;
-          return beginInPlace(in, *existing);
+          old_ = old;
+          way_ = IntoFile{in, {}};
+          return true;
         }
       }
-      if (!mode_) {
+      if (!byRename.mode) {
         error_ = fileErrorText(err);
         abandon();
         return false;
@@ -438,13 +487,14 @@ bool FileReplacement::begin(const std::filesystem::path& file) {
 }
 
 bool FileReplacement::write(const void* data, std::size_t size, FileStep step) {
-  if (!begun_) {
+  if (ByRename* way = std::get_if<ByRename>(&way_)) return writeAllBytes(way->fd, data, size, step);
+  IntoFile* into = std::get_if<IntoFile>(&way_);
+  if (!into) {
     errno = EBADF;
     return false;
   }
-  if (!inPlace_) return writeAllBytes(fd_, data, size, step);
   try {
-    pending_.append(static_cast<const char*>(data), size);
+    into->bytes.append(static_cast<const char*>(data), size);
   } catch (...) {
     errno = ENOMEM;
     return false;
@@ -453,18 +503,14 @@ bool FileReplacement::write(const void* data, std::size_t size, FileStep step) {
 }
 
 bool FileReplacement::commit() {
-  if (!begun_) {
-    error_ = kMissingFileText;
-    return false;
-  }
   bool ok = false;
   try {
-    if (inPlace_) {
-      const int err = writeInto(std::exchange(fd_, -1), pending_, *old_);
-      if (err != 0) error_ = fileErrorText(err, target_);
-      ok = err == 0;
+    if (ByRename* way = std::get_if<ByRename>(&way_)) {
+      ok = commitByRename(*way);
+    } else if (IntoFile* into = std::get_if<IntoFile>(&way_)) {
+      ok = commitIntoFile(*into);
     } else {
-      ok = commitThroughTemporary();
+      error_ = kMissingFileText;
     }
   } catch (...) {
     error_ = fileErrorText(ENOMEM);
@@ -473,185 +519,85 @@ bool FileReplacement::commit() {
   return ok;
 }
 
-bool FileReplacement::commitThroughTemporary() {
-  int err = 0;
-  if (mode_ && ::fchmod(fd_, *mode_) != 0) err = errno;
-  if (err == 0 && syncFile(fd_) != 0) err = errno;
-  // Kept open for reading: the bytes may still have to go elsewhere.
-  const int bytesFd = ::dup(fd_);
-  if (bytesFd < 0 && err == 0) err = errno;
-  if (closeFile(std::exchange(fd_, -1)) != 0 && err == 0) err = errno;
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{bytesFd};
-  if (err != 0) {
-    error_ = fileErrorText(err, temp_);
+bool FileReplacement::commitIntoFile(IntoFile& way) {
+  const WriteIntoEnd end = writeInto(std::exchange(way.fd, -1), NewBytes{&way.bytes, -1, way.bytes.size()}, *old_);
+  if (end.err != 0) error_ = writeIntoText(end, target_);
+  return end.err == 0;
+}
+
+bool FileReplacement::commitByRename(ByRename& way) {
+  Closer bytes;  // reads the finished temporary file, wherever its name went
+  if (const int err = finishTemporary(std::exchange(way.fd, -1), way.mode, bytes.fd)) {
+    error_ = fileErrorText(err, way.temp);
     return false;
   }
   // The name must still hold this file: something else put there meanwhile (a pipe, a
   // link, another file) is not moved into place. The bytes go through a new temporary
   // file instead.
+  struct stat own {};
   for (int attempt = 0;; ++attempt) {
-    struct stat named {}, own {};
-    if (::fstat(bytesFd, &own) != 0) {
+    struct stat named {};
+    if (::fstat(bytes.fd, &own) != 0) {
       error_ = fileErrorText(errno);
       return false;
     }
-    if (::lstat(temp_.c_str(), &named) == 0 && named.st_dev == own.st_dev && named.st_ino == own.st_ino) break;
-    temp_.clear();  // not this print's any more: left where it is
-    std::string bytes;
-    if (attempt == 3 || !readWhole(bytesFd, bytes)) {
-      error_ = fileErrorText(attempt == 3 ? EEXIST : errno);
+    if (::lstat(way.temp.c_str(), &named) == 0 && named.st_dev == own.st_dev && named.st_ino == own.st_ino) break;
+    way.temp.clear();  // not this print's any more: left where it is
+    if (attempt == 3) {
+      error_ = fileErrorText(EEXIST);
       return false;
     }
-    std::filesystem::path temp;
-    const int fd = createTemporary(target_, old_ ? 0600 : 0666, temp);
+    const int fd = createTemporary(target_, old_ ? 0600 : 0666, way.temp);
     if (fd < 0) {
+      way.temp.clear();
       error_ = fileErrorText(errno, target_);
       return false;
     }
-    temp_ = temp;
-    bool ok = !old_ || (mode_ = keepAttributes(fd, *old_)).has_value();
-    ok = ok && writeAllBytes(fd, bytes.data(), bytes.size());
-    if (ok && mode_ && ::fchmod(fd, *mode_) != 0) ok = false;
-    if (ok && syncFile(fd) != 0) ok = false;
-    err = errno;
-    if (::dup3(fd, bytesFd, O_CLOEXEC) < 0) ok = false;
-    if (closeFile(fd) != 0 && ok) {
-      ok = false;
-      err = errno;
+    int err = 0;
+    if (old_ && !(way.mode = keepAttributes(fd, *old_))) err = errno;
+    const NewBytes finished{nullptr, bytes.fd, static_cast<std::size_t>(own.st_size)};
+    if (err == 0 && !finished.copy(fd, 0, finished.size)) err = errno;
+    int copyFd = -1;
+    if (err == 0) {
+      err = finishTemporary(fd, way.mode, copyFd);
+    } else {
+      ::close(fd);
     }
-    if (!ok) {
+    if (err != 0) {
+      if (copyFd >= 0) ::close(copyFd);
       error_ = fileErrorText(err);
       return false;
     }
+    ::close(std::exchange(bytes.fd, copyFd));
   }
-  if (renameFile(temp_.c_str(), target_.c_str()) == 0) {
-    temp_.clear();
+  if (renameFile(way.temp.c_str(), target_.c_str()) == 0) {
+    way.temp.clear();
     syncFolderOf(target_);
     return true;
   }
-  err = errno;
+  const int err = errno;
   // A file that a rename may not replace (a mount point, a sticky folder): the finished
   // bytes go into it.
-  if (old_ && (err == EBUSY || err == EXDEV || err == EPERM || err == EACCES)) {
-    std::string bytes;
-    if (!readWhole(bytesFd, bytes)) {
-      error_ = fileErrorText(errno);
-      return false;
-    }
-    const int in = openInPlace(target_, *old_);
-    err = in < 0 ? errno : writeInto(in, bytes, *old_);
+  if (!old_ || !(err == EBUSY || err == EXDEV || err == EPERM || err == EACCES)) {
+    error_ = fileErrorText(err, target_);
+    return false;
   }
-  if (err != 0) error_ = fileErrorText(err, target_);
-  return err == 0;
+  const int in = openInPlace(target_, *old_, error_);
+  if (in < 0) return false;
+  const WriteIntoEnd end = writeInto(in, NewBytes{nullptr, bytes.fd, static_cast<std::size_t>(own.st_size)}, *old_);
+  if (end.err != 0) error_ = writeIntoText(end, target_);
+  return end.err == 0;
 }
 
 void FileReplacement::abandon() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
-  pending_.clear();
-  pending_.shrink_to_fit();
+  if (ByRename* way = std::get_if<ByRename>(&way_)) {
+    if (way->fd >= 0) ::close(way->fd);
+    if (!way->temp.empty()) ::unlink(way->temp.c_str());
+  } else if (IntoFile* into = std::get_if<IntoFile>(&way_)) {
+    if (into->fd >= 0) ::close(into->fd);
+  }
+  way_ = std::monostate{};
   old_.reset();
-  mode_.reset();
-  begun_ = false;
-  inPlace_ = false;
-}
-
-std::string temporaryFilePrefix(const std::string& name) {
-  // Room for ".tmp-" and two numbers of up to 10 digits within a 255-byte name.
-  constexpr std::size_t kMaxKept = 255 - 5 - 10 - 1 - 10;
-  const std::size_t limit = std::min(name.size(), kMaxKept);
-  std::size_t keep = limit;
-  // Never cut a UTF-8 character in two: back up to its start, at most three bytes. A
-  // name that is not UTF-8 (a one-byte encoding) has no such start there and is cut at
-  // the limit, so that it keeps a prefix of its own.
-  auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
-  while (keep < name.size() && keep > 0 && limit - keep < 3 && continues(keep)) --keep;
-  if (keep < name.size() && continues(keep)) keep = limit;
-  return name.substr(0, keep) + ".tmp-";
-}
-
-std::string temporaryFileName(const std::string& name, long long pid, unsigned n) {
-  return temporaryFilePrefix(name) + std::to_string(pid) + "-" + std::to_string(n);
-}
-
-namespace {
-
-// Whether the file at `path`, a temporary file of process `pid`, is surely abandoned:
-// a regular file (not followed if a link) of this user, not written for
-// kStaleTemporaryFileAge, whose process is gone. Only the time of the last write is
-// judged: the change time also moves with renames and permission changes, which say
-// nothing about a save, and a test cannot set it.
-bool abandonedTemporary(const std::filesystem::path& path, long long pid) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  const auto written = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec)));
-  // A time in the future (another computer's clock) is not old.
-  if (std::chrono::system_clock::now() - written < kStaleTemporaryFileAge) return false;
-  // This process has begun no save yet, so a file with its id was left by an earlier
-  // process that had the same id (as a container's program often has).
-  if (pid == ::getpid()) return true;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// The stale temporary files of `names` in `folder` (see removeStaleTemporaryFiles).
-void removeStaleIn(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-  // Digits only, no sign, no leading zero, at most `maxDigits`.
-  auto number = [](std::string_view t, std::size_t maxDigits, unsigned long long& value) {
-    if (t.empty() || t.size() > maxDigits || (t[0] == '0' && t.size() > 1)) return false;
-    for (char c : t)
-      if (c < '0' || c > '9') return false;
-    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
-  };
-  try {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-      if (ec) return;
-      const std::string name = it->path().filename().string();
-      for (const std::string& own : names) {
-        const std::string prefix = temporaryFilePrefix(own);
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string_view rest = std::string_view(name).substr(prefix.size());
-        const std::size_t dash = rest.find('-');
-        unsigned long long pid = 0, n = 0;
-        if (dash == std::string_view::npos || !number(rest.substr(0, dash), 10, pid) ||
-            !number(rest.substr(dash + 1), 10, n) || pid == 0 ||
-            pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()) ||
-            n > std::numeric_limits<unsigned>::max())
-          continue;
-        // Only a file of a save that cannot finish any more.
-        if (abandonedTemporary(it->path(), static_cast<long long>(pid))) ::unlink(it->path().c_str());
-      }
-    }
-  } catch (...) {
-    // A folder that cannot be listed leaves its files as they are.
-  }
-}
-
-}  // namespace
-
-void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-  try {
-    removeStaleIn(folder, names);
-    // A file that is a link is saved at its target, with its temporary files beside it.
-    for (const std::string& name : names) {
-      std::filesystem::path target;
-      const std::filesystem::path file = folder / name;
-      if (!resolveLinks(file, target, nullptr) || target == file) continue;
-      removeStaleIn(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(),
-                    {target.filename().string()});
-    }
-  } catch (...) {
-  }
 }
 
 }  // namespace durazid

@@ -1,30 +1,24 @@
 #pragma once
 // The careful writer: a file replaced by new bytes through a temporary file beside it
 // and a rename, so that the old file stays whole until the new one is; links followed,
-// owner, group and mode kept. Serves the settings files and the print.
+// owner, group and mode kept. Serves the settings files and the print, which it writes
+// into the file itself where a replacement would lose what the old file was.
 
 #include <sys/stat.h>
 
 #include <cstddef>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/file_calls.h"
+#include "model/file_reasons.h"
+#include "model/temporary_files.h"
 
 namespace durazid {
-
-// Why a file could not be written, as the program's messages say it: the system's
-// reason for the error number `err` in Slovenian; a number without its own text reads
-// "sistemska napaka <err>". A full disk and a used-up quota both read "na disku ni
-// dovolj prostora".
-std::string fileErrorText(int err);
-// The same for an error about `file`: a missing file whose folder is there is named as
-// the missing file, not as a missing folder.
-std::string fileErrorText(int err, const std::filesystem::path& file);
 
 // Replaces `file` by `bytes` as saveSettingsFile saves (temporary file, every write,
 // the flush to disk and the close checked, then the rename; links followed, the mode
@@ -37,22 +31,26 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 
 // A file replaced by what another writer gives it through write(), under the rules of
 // replaceFile, or written into where a replacement would lose what the old file was.
-// begin() chooses:
-// - replaced: the bytes go into a temporary file beside the file (named by
+// begin() chooses the way once:
+// - by rename: the bytes go into a temporary file beside the file (named by
 //   temporaryFileName), made with O_EXCL and written only through the descriptor that
 //   made it, never opened again by its name; commit() flushes it to disk and renames it
-//   over the file;
+//   over the file. A rename that commit() finds refused (a mount point, a sticky folder:
+//   EBUSY, EXDEV, EPERM, EACCES) puts the finished temporary file's bytes into the file
+//   itself, read through its descriptor;
 // - into the file itself, where the new file could not be what the old one was: an
 //   owner or group this process cannot give it, a second hard name, a folder that takes
-//   no new file. The bytes wait in memory until commit();
-// - a rename that commit() finds refused (a mount point, a sticky folder: EBUSY, EXDEV,
-//   EPERM, EACCES) puts the finished temporary file's bytes into the file itself.
-// Into the file itself, commit() first takes the room of the new bytes in it, and only
-// then writes them over the old ones and cuts the file to their length: where the room
-// cannot be had (a full disk or quota, a size limit) the old bytes stay as they were.
-// Only a kill during that last copy can leave the file cut. Until commit(), and
-// whatever fails, the old file keeps its bytes; abandon() and the destructor give up an
-// uncommitted file and remove its temporary file.
+//   no new file or has no room or inode left for one. The bytes wait in memory until
+//   commit().
+// Into the file itself, commit() first makes sure that the filesystem has room for the
+// whole new file (a copy-on-write filesystem needs new blocks also where they overwrite
+// the file's own) and takes that room in the file; only then are the old bytes written
+// over and the file cut to the new length. Where the room cannot be had (a full disk or
+// quota, a size limit) the old bytes stay as they were. A write that still fails once
+// the old bytes began to go (another program took the room meanwhile) says so in its
+// reason. Until commit(), and whatever fails before that last copy, the old file keeps
+// its bytes; abandon() and the destructor give up an uncommitted file and remove its
+// temporary file.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -66,49 +64,44 @@ class FileReplacement {
   // FileStep::Flush).
   bool write(const void* data, std::size_t size, FileStep step = FileStep::Write);
   // The temporary file being written; empty when the bytes wait in memory.
-  const std::filesystem::path& temporary() const { return temp_; }
+  const std::filesystem::path& temporary() const;
   // Whether begin() chose to write into the file itself.
-  bool inPlace() const { return inPlace_; }
+  bool inPlace() const { return std::holds_alternative<IntoFile>(way_); }
   bool commit();
   void abandon();
   // Why begin() or commit() failed (fileErrorText's words).
   const std::string& error() const { return error_; }
 
  private:
-  bool beginInPlace(int fd, const struct stat& old);
-  bool commitThroughTemporary();
+  // The new bytes in a temporary file that takes the file's place by rename.
+  struct ByRename {
+    int fd = -1;
+    std::filesystem::path temp;
+    // The mode the new file gets again after the writes: a write by a process that may
+    // not keep set-id bits clears them.
+    std::optional<mode_t> mode;
+  };
+  // The file itself, opened to be written into, and the new bytes, held until commit().
+  struct IntoFile {
+    int fd = -1;
+    std::string bytes;
+  };
 
-  std::filesystem::path target_, temp_;
+  bool beginIntoFile();
+  bool commitByRename(ByRename& way);
+  bool commitIntoFile(IntoFile& way);
+
+  std::filesystem::path target_;
+  std::optional<struct stat> old_;  // the file as begin() found it; none for a new file
+  std::variant<std::monostate, ByRename, IntoFile> way_;
   std::string error_;
-  bool begun_ = false;
-  bool inPlace_ = false;
-  int fd_ = -1;           // the temporary file, or the file itself when in place
-  std::string pending_;   // in place: the new bytes
-  std::optional<struct stat> old_;
-  // The mode the replacing file gets again after the writes: a write by a process that
-  // may not keep set-id bits clears them.
-  std::optional<mode_t> mode_;
 };
 
-// The temporary file that a save of `name` writes before its rename:
-// "<name>.tmp-<pid>-<n>", where <name> loses its end when the whole would not fit in
-// 255 bytes (cut between characters), so a file that can be named has a temporary one.
-std::string temporaryFileName(const std::string& name, long long pid, unsigned n);
-// What every temporary file of `name` begins with: "<name, cut as above>.tmp-".
-std::string temporaryFilePrefix(const std::string& name);
-
-// How long a temporary file must have gone unwritten before start-up may remove it: a
-// save still running elsewhere (another user, a container, another computer on a shared
-// folder, where its process id says nothing) keeps writing or renames it sooner.
-inline constexpr std::chrono::minutes kStaleTemporaryFileAge{10};
-
-// Removes from `folder` the temporary files, of the form temporaryFileName gives, of
-// the files `names` that a save killed before its rename left behind: regular files of
-// this user, not written for kStaleTemporaryFileAge, whose process no longer runs or
-// that carry this process's id (call it before this process saves anything); for a name
-// that is a symbolic link, also beside the file it leads to, where its saves write.
-// Nothing else is touched. Never throws.
-void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
+// Where a chain of symbolic links from `file` ends (relative targets taken from each
+// link's folder as the system finds it), also when its last link points at nothing yet:
+// a write creates that file. `err` (when given) gets 0, or the errno that stopped the
+// walk there (ELOOP for too many links).
+std::filesystem::path linkEnd(const std::filesystem::path& file, int* err = nullptr);
 
 // For the settings file, which reads the old file before it replaces it: the file a
 // save of `file` writes (the end of its links), when it may be replaced; `existing` is

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "model/file_calls.h"
+#include "model/file_reasons.h"
+#include "model/file_replacement.h"
 #include "model/numbers.h"
 
 namespace durazid {
@@ -372,9 +374,6 @@ class Encoder {
 };
 // ---- files ----
 
-std::string errnoText(int e) { return fileErrorText(e); }
-
-constexpr const char* kNotRegularText = "to ni navadna datoteka";
 constexpr const char* kNoBackupText = "varnostne kopije ni bilo mogoče narediti: ";
 
 enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Unreadable };
@@ -383,7 +382,7 @@ ReadResult readSmallFile(const std::filesystem::path& file, std::string& bytes, 
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    why = errnoText(errno);
+    why = fileErrorText(errno);
     return ReadResult::Unreadable;
   }
   if (!S_ISREG(st.st_mode)) return ReadResult::NotRegular;
@@ -392,8 +391,9 @@ ReadResult readSmallFile(const std::filesystem::path& file, std::string& bytes, 
   // Non-blocking, so a pipe put in its place meanwhile cannot hang the start.
   int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = errnoText(errno);
-    return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    const int err = errno;
+    why = fileErrorText(err);
+    return err == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -405,7 +405,7 @@ ReadResult readSmallFile(const std::filesystem::path& file, std::string& bytes, 
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      why = errnoText(errno);
+      why = fileErrorText(errno);
       ::close(fd);
       return ReadResult::Unreadable;
     }
@@ -493,9 +493,9 @@ SettingsLoad loadSettingsFile(const std::filesystem::path& folder) {
         load.source = SettingsSource::File;
         return load;
       }
-      why = "datoteka je poškodovana";
+      why = kDamagedText;
     } else if (r == ReadResult::TooLarge) {
-      why = "datoteka je prevelika";
+      why = fileErrorText(EFBIG);
     }
 
     // The default line takes the name; a damaged file's bytes go to the backup first.

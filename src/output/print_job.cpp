@@ -81,13 +81,12 @@ class PrintJob {
     pageHasContent_ = anythingDrawn_ = true;
   }
 
-  // Ends the document; false when it failed at its end (a full disk, a lost job), so
-  // that the printer discarded it and nothing came out.
+  // Ends the document; false when the job failed, before its end or at it (a full
+  // disk, a lost job).
   bool endDocument() {
     if (!anythingDrawn_) return true;
-    const bool failedBefore = p_.failed();
     p_.endDoc();
-    return failedBefore || !p_.failed();
+    return !p_.failed();
   }
 
   void printCalibrationMarks();
@@ -175,23 +174,26 @@ PrintResult PrintJob::run() {
     }
     failed = failed || printerFailed();
     ending = true;
-    if (!endDocument()) {
-      failed = true;
-      result.sheetsPrinted = 0;
-    }
+    if (!endDocument()) failed = true;
   } catch (...) {
     failed = true;
-    bool delivered = false;
+    // A job cut short is not ended as if it were whole.
     if (!ending) {
       try {
-        delivered = endDocument();
+        p_.abortDoc();
       } catch (...) {
       }
     }
-    if (!delivered) result.sheetsPrinted = 0;
   }
   if (failed) {
     result.failed = true;
+    // Only the sheets that came out count, not those drawn before the failure.
+    int delivered = 0;
+    try {
+      if (anythingDrawn_) delivered = p_.pagesDelivered();
+    } catch (...) {
+    }
+    result.sheetsPrinted = std::clamp(delivered, 0, result.sheetsPrinted);
     // Why first, when the printer knows: a stopped service and a refused file call for
     // different remedies.
     std::string reason;

@@ -43,6 +43,9 @@ class Printer : public PageCanvas {
   // Failure of the job in progress or of the last one; cleared when a new job begins.
   virtual bool failed() const = 0;
   virtual std::string failure() const = 0;
+  // Pages of the last ended job that came out: handed to the print system or kept in
+  // the file. A failed job is discarded whole, so none of its pages count.
+  virtual int pagesDelivered() const = 0;
   // Where the last finished job went when it was written to a file, else "".
   virtual std::string outputFile() const = 0;
 };

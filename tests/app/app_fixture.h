@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -35,6 +36,13 @@
 namespace durazid::test {
 
 namespace pq = durazid::platform::qt;
+
+// The names in a folder, to show that a failed print left no file behind.
+inline std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
 
 inline std::string readWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -187,6 +195,18 @@ class AppFixture : public ::testing::Test {
       if (hit) ++found;
     }
     return found;
+  }
+
+  // A branch of 165 sheets on the default landscape A4, each of about 1 KiB in the PDF:
+  // a print that runs past a small disk or size limit after many whole sheets.
+  void developManySheets() {
+    typeInto("ooo1", "12000");
+    typeInto("o1", "6000");
+    typeInto("l1", "3000");
+    clickButton("osvezi");
+    ASSERT_TRUE(waitUntil([this] { return !window_->busy(); }, 15000)) << "the development never ended";
+    ASSERT_EQ(window_->state().flags.parametersStale, 0);
+    ASSERT_GE(window_->state().layout.sheetRows * window_->state().layout.sheetColumns, 100);
   }
 
   bool messageShown(const std::string& text) const {

@@ -27,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> filesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // The program's binary, built beside this test's.
 fs::path programBinary() {
   std::error_code ec;
@@ -215,11 +209,42 @@ TEST_F(FileSizeLimitTest, APrintPastTheLimitSaysSoAndKeepsTheOldFile) {
     ASSERT_TRUE(limit.ok());
     clickButton("Natisni");
   }
-  EXPECT_TRUE(messageBegins("Kvorele ni bilo mogoče shraniti v datoteko: " + where(pdf)))
+  EXPECT_TRUE(messageShown("Kvorele ni bilo mogoče shraniti v datoteko: " + where(pdf) +
+                           " (datoteka je prevelika)\nTiskanje ni uspelo. Natisnjenih listov: 0."))
       << (messages_.messages.empty() ? "no message" : messages_.messages.front().text);
   EXPECT_FALSE(window_->busy());
   EXPECT_EQ(readWholeFile(pdf), "old");
   EXPECT_EQ(filesIn(folder_), others);
+}
+
+// The limit stops the print after many whole sheets, but none of them came out: the
+// print file was never made.
+TEST_F(FileSizeLimitTest, APrintStoppedByTheLimitCountsNoSheet) {
+  ASSERT_TRUE(waitForDrawing());
+  developManySheets();
+  const fs::path pdf = folder_ / "kvorela.pdf";
+  const auto others = filesIn(folder_);
+  constexpr rlim_t kLimit = 20 * 1024;
+  {
+    FileSizeLimit limit(kLimit);
+    ASSERT_TRUE(limit.ok());
+    clickButton("Natisni");
+  }
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].text, "Kvorele ni bilo mogoče shraniti v datoteko: " + where(pdf) +
+                                            " (datoteka je prevelika)\n"
+                                            "Tiskanje ni uspelo. Natisnjenih listov: 0.");
+  EXPECT_FALSE(window_->busy());
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(filesIn(folder_), others);
+
+  // Without the limit every sheet comes out, in a file many times the limit: many whole
+  // sheets had been written when it stopped the print.
+  messages_.messages.clear();
+  clickButton("Natisni");
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].text, "Kvorela je shranjena v datoteko: " + where(pdf));
+  EXPECT_GT(fs::file_size(pdf), 5 * kLimit);
 }
 
 }  // namespace

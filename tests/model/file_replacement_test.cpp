@@ -6,12 +6,15 @@
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +31,7 @@
 #include "support/failing_disk.h"
 #include "support/file_age.h"
 #include "support/injected_faults.h"
+#include "support/loop_filesystem.h"
 #include "support/ordinary_user.h"
 #include "support/pipe_watch.h"
 #include "support/writer_checks.h"
@@ -302,10 +306,11 @@ TEST_F(Replacement, APrintGoesIntoTheFileWhereAReplacementWouldLoseSomething) {
       {"a rename refused as denied", false, 0755, 0, false, EACCES},
       {"a rename across filesystems", false, 0755, 0, false, EXDEV},
   };
+  std::string skipped;  // the cases the running user cannot check
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.asOrdinaryUser && !root()) {
-      test::note(std::string(c.what) + ": not the superuser, so no file of another owner can be made; skipped");
+      skipped += std::string(c.what) + ": not the superuser, so no file of another owner can be made; ";
       continue;
     }
     const fs::path folder = dir_ / "skupna", pdf = folder / "kvorela.pdf", second = folder / "druga.pdf";
@@ -322,7 +327,7 @@ TEST_F(Replacement, APrintGoesIntoTheFileWhereAReplacementWouldLoseSomething) {
       bool dropped = true;
       report = asOrdinaryUser([&] { return print(pdf, "new print"); }, dropped);
       if (!dropped) {
-        test::note(std::string(c.what) + ": the superuser could not become an ordinary user here; skipped");
+        skipped += std::string(c.what) + ": the superuser could not become an ordinary user here; ";
         continue;
       }
     } else {
@@ -348,6 +353,7 @@ TEST_F(Replacement, APrintGoesIntoTheFileWhereAReplacementWouldLoseSomething) {
   std::string why;
   ASSERT_TRUE(replaceFile(dir_ / "tiskalnik.DAT", "new choice", &why)) << why;
   EXPECT_EQ(got(dir_ / "druga.DAT"), "old choice");
+  if (!skipped.empty()) GTEST_SKIP() << "the other cases were checked; skipped " << skipped;
 }
 
 // A print written into the file that finds no room for itself, or meets a size limit,
@@ -359,6 +365,7 @@ TEST_F(Replacement, APrintWithoutRoomLeavesTheOldBytes) {
   const std::string newBytes = printBytes(20, 'n');
   test::SmallFilesystem disk;
   if (!disk.mounted()) test::note("no small filesystem could be mounted here; the full disk was injected");
+  std::string skipped;  // a case the running user cannot check
 
   // Takes `kib` KiB of the disk as another file.
   auto take = [&](int kib) {
@@ -397,7 +404,7 @@ TEST_F(Replacement, APrintWithoutRoomLeavesTheOldBytes) {
         dropped);
     ::chmod(folder.c_str(), 0755);
     if (!dropped) {
-      test::note("the superuser could not become an ordinary user here; the folder case did not run");
+      skipped = "the folder case: the superuser could not become an ordinary user here";
     } else {
       EXPECT_EQ(report, "");
       EXPECT_EQ(got(pdf), oldBytes);
@@ -470,6 +477,7 @@ TEST_F(Replacement, APrintWithoutRoomLeavesTheOldBytes) {
     EXPECT_EQ(got(pdf), oldBytes);
     EXPECT_EQ(got(dir_ / "druga.pdf"), oldBytes);
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the other cases were checked; skipped " << skipped;
 }
 
 // Where the filesystem cannot reserve room, the new bytes past the old end are written
@@ -495,6 +503,465 @@ TEST_F(Replacement, WithoutAReservationTheOldBytesAreWrittenOverOnlyOnceThereIsR
     EXPECT_EQ(got(pdf), *bytes);
     EXPECT_EQ(got(dir_ / "druga.pdf"), *bytes);
   }
+}
+
+// Begins a print of `bytes` into `file` with `atBegin` failing its steps, writes it and
+// commits it with `atCommit` failing its steps; "" or why it failed.
+std::string printWithFaults(const fs::path& file, const std::string& bytes, FileFault atBegin,
+                            FileFault atCommit, bool* inPlace = nullptr) {
+  FileReplacement r;
+  {
+    std::optional<test::FaultScope> fault;
+    if (atBegin) fault.emplace(std::move(atBegin));
+    if (!r.begin(file)) return "not begun: " + r.error();
+  }
+  if (inPlace) *inPlace = r.inPlace();
+  if (!r.write(bytes.data(), bytes.size())) return "not written: " + fileErrorText(errno);
+  std::optional<test::FaultScope> fault;
+  if (atCommit) fault.emplace(std::move(atCommit));
+  if (!r.commit()) return r.error();
+  return "";
+}
+
+// A filesystem without a reservation of its own (ext2): the C library reserves the room
+// of a file by reading and writing a byte of each block, so a file written into must be
+// open for reading too. A hard-linked file of many blocks takes a longer print and a
+// shorter one.
+TEST_F(Replacement, AFilesystemThatCannotReserveRoomTakesThePrintIntoTheFile) {
+  test::LoopFilesystem disk("ext2", 8 << 20);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.problem()
+                 << "; a filesystem without a reservation of its own stands injected in "
+                    "WithoutAReservationTheOldBytesAreWrittenOverOnlyOnceThereIsRoom";
+  const fs::path pdf = fs::path(disk.path()) / "kvorela.pdf", second = fs::path(disk.path()) / "druga.pdf";
+  put(pdf, printBytes(64, 'o'));
+  ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
+  {
+    // The filesystem truly has none: the C library's own way runs.
+    const int fd = ::open(pdf.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fallocate(fd, 0, 0, 1 << 20), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    ::close(fd);
+  }
+  const struct stat before = statOf(pdf);
+  for (const std::string& bytes : {printBytes(200, 'n'), printBytes(16, 's')}) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(print(pdf, bytes), "");
+    EXPECT_EQ(got(pdf), bytes);
+    EXPECT_EQ(got(second), bytes);
+    EXPECT_EQ(statOf(pdf).st_ino, before.st_ino);
+  }
+  EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"druga.pdf", "kvorela.pdf", "lost+found"}));
+}
+
+// On a nearly full copy-on-write filesystem (btrfs) a file's own blocks need new room
+// when they are overwritten, and a reservation over them takes none. A print into a
+// hard-linked file there that has not the room of the whole print leaves the old bytes
+// as they were; once the room is there, it goes in.
+TEST_F(Replacement, ANearlyFullCopyOnWriteFilesystemKeepsTheOldBytesUntilTheWholePrintFits) {
+  test::LoopFilesystem disk("btrfs", 128 << 20);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.problem()
+                 << "; the room check stands injected in NoRoomForTheWholePrintLeavesTheOldBytesOnEveryWayIntoTheFile";
+  const fs::path folder = disk.path(), pdf = folder / "kvorela.pdf", second = folder / "druga.pdf",
+                 filler = folder / "polnilo";
+  const std::string oldBytes = printBytes(2048, 'o'), newBytes = printBytes(2048, 'n');
+  put(pdf, oldBytes);
+  ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
+  // Another file takes all but about 1 MiB of the room.
+  ASSERT_TRUE(disk.fillLeaving(filler, 1 << 20)) << "the filler found no room";
+  ASSERT_LT(disk.room(), newBytes.size());
+  const struct stat before = statOf(pdf);
+
+  EXPECT_EQ(print(pdf, newBytes), "na disku ni dovolj prostora");
+  EXPECT_EQ(got(pdf), oldBytes);
+  EXPECT_EQ(got(second), oldBytes);
+
+  ASSERT_TRUE(fs::remove(filler));
+  disk.sync();
+  ASSERT_GT(disk.room(), newBytes.size());
+  EXPECT_EQ(print(pdf, newBytes), "");
+  EXPECT_EQ(got(pdf), newBytes);
+  EXPECT_EQ(got(second), newBytes);
+  EXPECT_EQ(statOf(pdf).st_ino, before.st_ino);
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"druga.pdf", "kvorela.pdf"}));
+}
+
+// On ext2, ext3 and ext4 the superuser may take the blocks kept back for them: a print
+// into a file there goes in where only those blocks are left.
+TEST_F(Replacement, TheSuperuserMayPrintIntoTheBlocksKeptBackForThem) {
+  if (!root()) GTEST_SKIP() << "not the superuser: the blocks kept back are not this user's";
+  test::LoopFilesystem disk("ext2", 8 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.problem();
+  const fs::path pdf = fs::path(disk.path()) / "kvorela.pdf", second = fs::path(disk.path()) / "druga.pdf";
+  put(pdf, printBytes(16, 'o'));
+  ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
+  // Another file takes every block that an ordinary user may take.
+  const int fd = ::open((fs::path(disk.path()) / "polnilo").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(64 * 1024, 'f');
+  for (int i = 0; i < 1000 && disk.room() > 0; ++i)
+    ASSERT_GT(::write(fd, block.data(), std::min<unsigned long long>(block.size(), disk.room())), 0);
+  ::close(fd);
+  ASSERT_EQ(disk.room(), 0u);
+  struct statvfs vfs {};
+  ASSERT_EQ(::statvfs(disk.path().c_str(), &vfs), 0);
+  const std::string bytes = printBytes(64, 'n');
+  ASSERT_GT(static_cast<unsigned long long>(vfs.f_bfree) * vfs.f_frsize, 2 * bytes.size());
+  EXPECT_EQ(print(pdf, bytes), "");
+  EXPECT_EQ(got(pdf), bytes);
+  EXPECT_EQ(got(second), bytes);
+}
+
+// Every way into the file checks the room of the whole print before an old byte goes:
+// without it the old bytes stay and the reason is a full disk; a write that still fails
+// after the check (another program took the room meanwhile) says that the old bytes are
+// not kept.
+TEST_F(Replacement, NoRoomForTheWholePrintLeavesTheOldBytesOnEveryWayIntoTheFile) {
+  struct Case {
+    const char* what;
+    bool secondName;
+    int openErr;    // the making of the temporary file fails so; 0 for none
+    int renameErr;  // the rename fails so; 0 for none
+  } cases[] = {
+      {"a second hard name", true, 0, 0},
+      {"a temporary file without room", false, ENOSPC, 0},
+      {"a temporary file without quota", false, EDQUOT, 0},
+      {"a rename refused", false, 0, EBUSY},
+  };
+  const std::string oldBytes = printBytes(4, 'o'), newBytes = printBytes(12, 'n');
+  const fs::path pdf = dir_ / "kvorela.pdf", second = dir_ / "druga.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::set<std::string> names =
+        c.secondName ? std::set<std::string>{"druga.pdf", "kvorela.pdf"} : std::set<std::string>{"kvorela.pdf"};
+    FileFault atBegin;
+    if (c.openErr) atBegin = test::failAt(FileStep::Open, c.openErr);
+    // At the commit: the rename refused, and `step` (where given) failed with ENOSPC.
+    auto atCommit = [&c](std::optional<FileStep> step) -> FileFault {
+      return [&c, step](FileStep s) { return s == FileStep::Rename && c.renameErr ? c.renameErr : s == step ? ENOSPC : 0; };
+    };
+    put(pdf, oldBytes);
+    if (c.secondName) { ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0); }
+    bool inPlace = false;
+    EXPECT_EQ(printWithFaults(pdf, newBytes, atBegin, atCommit(FileStep::Room), &inPlace), "na disku ni dovolj prostora");
+    EXPECT_EQ(inPlace, c.renameErr == 0);
+    EXPECT_EQ(got(pdf), oldBytes);
+    EXPECT_EQ(namesIn(dir_), names);
+
+    // The check passes, the first write over the old bytes does not.
+    EXPECT_EQ(printWithFaults(pdf, newBytes, atBegin, atCommit(FileStep::Write)),
+              "na disku ni dovolj prostora; stara vsebina datoteke ni ohranjena");
+    EXPECT_EQ(namesIn(dir_), names);
+
+    // With room, the print goes in.
+    put(pdf, oldBytes);
+    EXPECT_EQ(printWithFaults(pdf, newBytes, atBegin, atCommit(std::nullopt)), "");
+    EXPECT_EQ(got(pdf), newBytes);
+    if (c.secondName) { EXPECT_EQ(got(second), newBytes); }
+    EXPECT_EQ(namesIn(dir_), names);
+    fs::remove(second);
+  }
+}
+
+// A folder whose filesystem has no free inode (or a quota on the number of files) takes
+// no temporary file: the print goes into the file, as the superuser and as an ordinary
+// user, under the same room check. A tmpfs of three inodes where one can be mounted, else
+// ENOSPC and EDQUOT injected where the temporary file is made.
+TEST_F(Replacement, AFolderWithoutAFreeInodeTakesThePrintIntoTheFile) {
+  test::SmallFilesystem disk("size=1m,nr_inodes=3,mode=0777");
+  const bool real = disk.mounted();
+  if (!real) test::note("no tmpfs could be mounted here; ENOSPC and EDQUOT were injected where the temporary file is made");
+  const fs::path folder = real ? fs::path(disk.path()) : dir_, pdf = folder / "kvorela.pdf";
+  const std::vector<int> errs = real ? std::vector<int>{0} : std::vector<int>{ENOSPC, EDQUOT};
+  const std::string oldBytes = printBytes(4, 'o'), newBytes = printBytes(40, 'n');
+  std::string skipped;
+  for (const bool ordinary : {false, true}) {
+    for (const int err : errs) {
+      SCOPED_TRACE(std::string(ordinary ? "an ordinary user" : "this user") + ", " + (err ? fileErrorText(err) : "real"));
+      put(pdf, oldBytes);
+      ASSERT_EQ(::chmod(pdf.c_str(), 0666), 0);
+      if (real) {
+        put(folder / ".filler", "");
+        // Truly no inode left.
+        const int probe = ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_LT(probe, 0);
+        ASSERT_EQ(errno, ENOSPC);
+      }
+      const struct stat before = statOf(pdf);
+      auto body = [&] {
+        Report r;
+        bool inPlace = false;
+        const FileFault open = err ? test::failAt(FileStep::Open, err) : FileFault();
+        r.equal(printWithFaults(pdf, newBytes, open, {}, &inPlace), std::string(), "the print");
+        r.check(inPlace, "not written into the file");
+        r.equal(got(pdf), newBytes, "the printed bytes");
+        // Where the room for the whole print is not there, the old bytes stay.
+        put(pdf, oldBytes);
+        r.equal(printWithFaults(pdf, newBytes, open, test::failAt(FileStep::Room, ENOSPC)),
+                std::string("na disku ni dovolj prostora"), "the reason without room");
+        r.equal(got(pdf), oldBytes, "the old bytes without room");
+        return r.text;
+      };
+      if (ordinary) {
+        bool dropped = true;
+        const std::string report = asOrdinaryUser(body, dropped);
+        if (!dropped) {
+          skipped = "the ordinary user's case: the superuser could not become one here";
+          continue;
+        }
+        EXPECT_EQ(report, "");
+      } else {
+        EXPECT_EQ(body(), "");
+      }
+      const struct stat after = statOf(pdf);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_mode & 07777, 0666u);
+      fs::remove(folder / ".filler");
+    }
+  }
+  if (real) {
+    // A real disk without room as well: the old bytes stay.
+    test::SmallFilesystem small("size=64k,nr_inodes=3,mode=0777");
+    ASSERT_TRUE(small.mounted());
+    const fs::path there = fs::path(small.path()) / "kvorela.pdf";
+    put(there, oldBytes);
+    put(fs::path(small.path()) / ".filler", std::string(40 * 1024, 'f'));
+    EXPECT_EQ(print(there, newBytes), "na disku ni dovolj prostora");
+    EXPECT_EQ(got(there), oldBytes);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "the other cases were checked; skipped " << skipped;
+}
+
+// ---- error paths ----
+
+// A file written into is flushed to disk before its mode is set again, and a mode that
+// cannot be set again does not undo a print that the file holds.
+TEST_F(Replacement, AModeThatCannotBeSetAgainDoesNotUndoAMadePrint) {
+  const fs::path pdf = dir_ / "kvorela.pdf", second = dir_ / "druga.pdf";
+  put(pdf, "old print");
+  ASSERT_EQ(::link(pdf.c_str(), second.c_str()), 0);
+  if (root()) {
+    ASSERT_EQ(::chown(pdf.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  }
+  // Set-uid that the owner's own write clears, so that the mode must be set again.
+  ASSERT_EQ(::chmod(pdf.c_str(), 04755), 0);
+  bool dropped = true;
+  const std::string report = asOrdinaryUser(
+      [&] {
+        Report r;
+        std::vector<FileStep> steps;
+        const std::string told = printWithFaults(pdf, "new print", {}, [&](FileStep s) {
+          steps.push_back(s);
+          return s == FileStep::Mode ? EPERM : 0;
+        });
+        r.equal(told, std::string(), "the print");
+        r.equal(got(pdf), std::string("new print"), "the bytes");
+        const auto sync = std::find(steps.begin(), steps.end(), FileStep::Sync);
+        const auto mode = std::find(steps.begin(), steps.end(), FileStep::Mode);
+        r.check(mode != steps.end(), "the mode was not set again");
+        r.check(sync < mode, "the flush to disk came after the mode");
+        return r.text;
+      },
+      dropped);
+  if (!dropped) GTEST_SKIP() << "the superuser could not become an ordinary user here";
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(got(second), "new print");
+}
+
+// Each step of the commit that fails gives its own reason, also for the new temporary
+// file that takes the bytes where something else was put at the first one's name; the
+// old file keeps its bytes and no temporary file is left.
+TEST_F(Replacement, EveryFailedStepOfTheCommitGivesItsOwnReason) {
+  struct Case {
+    const char* what;
+    bool pipeAtTheName;  // a pipe put at the temporary file's name before the commit
+    FileStep step;
+    int nth;  // the nth call of the step (from begin()) fails
+    int err;
+  } cases[] = {
+      {"the mode set again", false, FileStep::Mode, 2, EPERM},
+      {"the flush to disk", false, FileStep::Sync, 1, EIO},
+      {"the close", false, FileStep::Close, 1, ENOSPC},
+      {"the rename", false, FileStep::Rename, 1, EROFS},
+      {"the new temporary file's making", true, FileStep::Open, 2, EMFILE},
+      {"the new temporary file's mode", true, FileStep::Mode, 3, EPERM},
+      {"the new temporary file's write", true, FileStep::Write, 2, EDQUOT},
+      {"the new temporary file's flush", true, FileStep::Sync, 2, EIO},
+      {"the new temporary file's close", true, FileStep::Close, 2, ENOSPC},
+  };
+  const fs::path pdf = dir_ / "kvorela.pdf";
+  const std::string bytes = printBytes(8, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(pdf, "old print");
+    int calls = 0;
+    test::FaultScope fault([&](FileStep s) { return s == c.step && ++calls == c.nth ? c.err : 0; });
+    FileReplacement r;
+    ASSERT_TRUE(r.begin(pdf)) << r.error();
+    ASSERT_FALSE(r.inPlace());
+    const fs::path temp = r.temporary();
+    ASSERT_TRUE(r.write(bytes.data(), bytes.size()));
+    if (c.pipeAtTheName) {
+      ASSERT_EQ(::unlink(temp.c_str()), 0);
+      ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0);
+    }
+    EXPECT_FALSE(r.commit());
+    EXPECT_EQ(calls, c.nth) << "the failing step was not reached once";
+    EXPECT_EQ(r.error(), fileErrorText(c.err));
+    EXPECT_EQ(got(pdf), "old print");
+    if (c.pipeAtTheName) fs::remove(temp);
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"kvorela.pdf"}));
+  }
+}
+
+// The descriptor that still reads the finished temporary file is closed on exec: no
+// program started meanwhile keeps the print open.
+TEST_F(Replacement, TheDescriptorThatReadsThePrintIsClosedOnExec) {
+  const fs::path pdf = dir_ / "kvorela.pdf";
+  put(pdf, "old print");
+  FileReplacement r;
+  ASSERT_TRUE(r.begin(pdf)) << r.error();
+  const fs::path temp = r.temporary();
+  struct stat made {};
+  ASSERT_EQ(::stat(temp.c_str(), &made), 0);
+  ASSERT_TRUE(r.write("new print", 9));
+  int seen = 0, inherited = 0;
+  {
+    // At the rename, the descriptors open on the temporary file.
+    test::FaultScope look([&](FileStep s) {
+      if (s != FileStep::Rename) return 0;
+      for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(e.path().filename().string());
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != made.st_dev || st.st_ino != made.st_ino) continue;
+        ++seen;
+        if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ++inherited;
+      }
+      return 0;
+    });
+    EXPECT_TRUE(r.commit()) << r.error();
+  }
+  EXPECT_GE(seen, 1) << "no descriptor read the temporary file at the rename";
+  EXPECT_EQ(inherited, 0);
+  EXPECT_EQ(got(pdf), "new print");
+}
+
+// A file to be written into that is no longer the file that begin() found is named for
+// what is there now, and neither it nor the old file is touched; an open that fails
+// gives its reason.
+TEST_F(Replacement, AFileThatChangedBeforeItIsWrittenIntoIsNamedForWhatItIsNow) {
+  const fs::path pdf = dir_ / "kvorela.pdf", other = dir_ / "tuja.pdf";
+  enum class Put { OtherFile, Pipe, Folder, Nothing };
+  struct Case {
+    const char* what;
+    Put put;
+    std::string reason;
+  } cases[] = {
+      {"another file", Put::OtherFile, "na tem mestu je zdaj druga datoteka"},
+      {"a pipe", Put::Pipe, "to ni navadna datoteka"},
+      {"a folder", Put::Folder, "na tem mestu je mapa"},
+      {"nothing", Put::Nothing, "datoteka ne obstaja"},
+  };
+  for (const Case& c : cases) {
+    for (const bool atCommit : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (atCommit ? ", found at the refused rename" : ", found at begin()"));
+      put(pdf, "old print");
+      auto change = [&] {
+        // Made before the old file goes, so that it cannot take the old one's inode.
+        put(other, "someone else's file");
+        fs::rename(other, pdf);
+        switch (c.put) {
+          case Put::OtherFile: break;
+          case Put::Pipe:
+            fs::remove(pdf);
+            ::mkfifo(pdf.c_str(), 0666);
+            break;
+          case Put::Folder:
+            fs::remove(pdf);
+            fs::create_directory(pdf);
+            break;
+          case Put::Nothing: fs::remove(pdf); break;
+        }
+      };
+      // Before the file is opened to be written into: where the temporary file is
+      // refused (a folder that takes no new file), or the rename is.
+      const FileStep when = atCommit ? FileStep::Rename : FileStep::Open;
+      test::FaultScope fault([&](FileStep s) {
+        if (s != when) return 0;
+        change();
+        return atCommit ? EBUSY : EACCES;
+      });
+      FileReplacement r;
+      const bool begun = r.begin(pdf);
+      if (atCommit) {
+        ASSERT_TRUE(begun) << r.error();
+        ASSERT_TRUE(r.write("new print", 9));
+        EXPECT_FALSE(r.commit());
+      } else {
+        EXPECT_FALSE(begun);
+      }
+      EXPECT_EQ(r.error(), c.reason);
+      if (c.put == Put::OtherFile) { EXPECT_EQ(got(pdf), "someone else's file"); }
+      r.abandon();
+      std::error_code ec;
+      fs::remove_all(pdf, ec);
+      EXPECT_TRUE(fs::is_empty(dir_)) << "a temporary file was left";
+    }
+  }
+  // An open of the file itself that fails.
+  put(pdf, "old print");
+  ASSERT_EQ(::link(pdf.c_str(), other.c_str()), 0);
+  {
+    test::FaultScope fault(FileStep::OpenExisting, EMFILE);
+    FileReplacement r;
+    EXPECT_FALSE(r.begin(pdf));
+    EXPECT_EQ(r.error(), "odprtih je preveč datotek");
+  }
+  EXPECT_EQ(got(pdf), "old print");
+}
+
+// A print copied from its finished temporary file into the file (where the rename is
+// refused) is read a block at a time, not held whole in memory.
+TEST_F(Replacement, APrintCopiedIntoTheFileIsNotHeldWholeInMemory) {
+  const fs::path pdf = dir_ / "kvorela.pdf";
+  put(pdf, "old print");
+  constexpr std::size_t kChunk = 1 << 20, kChunks = 32;
+  std::string chunk(kChunk, 'n');
+  FileReplacement r;
+  ASSERT_TRUE(r.begin(pdf)) << r.error();
+  for (std::size_t i = 0; i < kChunks; ++i) {
+    chunk[0] = static_cast<char>('A' + i);
+    ASSERT_TRUE(r.write(chunk.data(), chunk.size()));
+  }
+  // The most memory this process held, from here on.
+  auto kib = [](const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field)));
+    return -1LL;
+  };
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;  // the peak starts again at what is held now
+  const bool measured = clear.good();
+  const long long before = kib("VmRSS:");
+  {
+    test::FaultScope busy(FileStep::Rename, EBUSY);
+    EXPECT_TRUE(r.commit()) << r.error();
+  }
+  const long long peak = kib("VmHWM:");
+  ASSERT_EQ(fs::file_size(pdf), kChunk * kChunks);
+  const std::string written = got(pdf);
+  for (std::size_t i = 0; i < kChunks; ++i) {
+    EXPECT_EQ(written[i * kChunk], static_cast<char>('A' + i)) << i;
+    EXPECT_EQ(written[i * kChunk + 1], 'n') << i;
+  }
+  EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"kvorela.pdf"}));
+  if (!measured || before < 0 || peak < 0) GTEST_SKIP() << "the peak of this process's memory cannot be read here";
+  EXPECT_LT(peak - before, 8 * 1024) << "KiB more at the copy of a 32 MiB print";
 }
 
 // ---- the temporary name ----

@@ -321,7 +321,8 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
     EXPECT_EQ(got(file), "old print");
   }
 
-  // A copy that fails says why and leaves no temporary file.
+  // A copy that fails once the old bytes began to go says why, and that the file is not
+  // the old one any more, and leaves no temporary file.
   for (FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close}) {
     SCOPED_TRACE(static_cast<int>(step));
     // The temporary file is written, flushed and closed before the rename: the copy's
@@ -335,7 +336,7 @@ TEST_F(Writer, PrintOverAMountPointIsCopiedIntoIt) {
     ASSERT_TRUE(r.begin(file)) << r.error();
     ASSERT_TRUE(r.write("new print", 9));
     EXPECT_FALSE(r.commit());
-    EXPECT_EQ(r.error(), kFullDisk);
+    EXPECT_EQ(r.error(), std::string(kFullDisk) + "; stara vsebina datoteke ni ohranjena");
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"drugje.pdf", "izpis.pdf"}));
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 
 #include "output/print_fixture.h"
 
@@ -205,16 +206,19 @@ TEST(PageListReading, ReadsTheLeadingNumberOfEachItem) {
   }
 }
 
-TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
+// A failed job is discarded whole, as a print file or a spool file is: the sheets drawn
+// before the failure never came out, so none counts.
+TEST(PrintFailure, StopsAtTheFailingSheetAndCountsNoneOfTheDiscardedJob) {
   PrintFixture f(1, 5, 1);
   f.settings.options.sheetEdges = SheetMarks::All;  // every sheet has something on it
   f.printer.failAtPage(3);
   const PrintResult r = f.print();
   EXPECT_TRUE(r.failed);
-  EXPECT_EQ(r.sheetsPrinted, 2);
-  EXPECT_EQ(r.message, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 2.");
-  EXPECT_EQ(f.printer.pages().size(), 2u);
-  EXPECT_EQ(f.printer.documentsEnded(), 1) << "the pages done so far are delivered";
+  EXPECT_EQ(r.sheetsPrinted, 0);
+  EXPECT_EQ(r.message, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 0.");
+  EXPECT_EQ(f.printer.pages().size(), 2u) << "nothing is drawn after the failure";
+  EXPECT_EQ(f.printer.documentsEnded(), 1);
+  EXPECT_EQ(f.printer.pagesDelivered(), 0);
   EXPECT_EQ(r.outputFile, "");
 
   // The next job starts clean.
@@ -222,23 +226,25 @@ TEST(PrintFailure, StopsAtTheFailingSheetAndSaysHowManyCameOut) {
   const PrintResult again = f.print();
   EXPECT_FALSE(again.failed) << again.message;
   EXPECT_EQ(again.sheetsPrinted, 5);
+  EXPECT_EQ(f.printer.pagesDelivered(), 5);
 }
 
 // The count is what was delivered: a document discarded at its end (a full disk under
-// a PDF file) delivered nothing, whatever was drawn before.
-TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
+// a PDF file) or after a failure on the way delivered nothing, whatever was drawn.
+TEST(PrintFailure, ADiscardedDocumentCountsNoSheet) {
   struct Case {
     const char* what;
     const char* outputPath;  // "" prints to a printer
     int failPage;            // 0: none before the end
     bool failEnd;
+    int pagesDrawn;
     int delivered;
-    int pagesKept;
   };
   const Case cases[] = {
-      {"file discarded at the end", "/work/out/kvorela.pdf", 0, true, 0, 0},
-      {"printer job lost at the end", "", 0, true, 0, 0},
-      {"failure on page 2, the end still delivers page 1", "/work/out/kvorela.pdf", 2, true, 1, 1},
+      {"file discarded at the end", "/work/out/kvorela.pdf", 0, true, 3, 0},
+      {"printer job lost at the end", "", 0, true, 3, 0},
+      {"failure on page 2, then at the end", "/work/out/kvorela.pdf", 2, true, 1, 0},
+      {"failure on page 2 only", "/work/out/kvorela.pdf", 2, false, 1, 0},
       {"no failure", "/work/out/kvorela.pdf", 0, false, 3, 3},
   };
   for (const Case& c : cases) {
@@ -250,7 +256,9 @@ TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
     f.printer.failAtEnd(c.failEnd);
     const PrintResult r = f.print();
     EXPECT_EQ(r.sheetsPrinted, c.delivered);
-    EXPECT_EQ(f.printer.pages().size(), static_cast<std::size_t>(c.pagesKept));
+    EXPECT_EQ(f.printer.pagesDelivered(), c.delivered);
+    EXPECT_EQ(f.printer.pages().size(), static_cast<std::size_t>(c.pagesDrawn));
+    EXPECT_EQ(f.printer.documentsEnded(), 1);
     const bool failed = c.failPage != 0 || c.failEnd;
     EXPECT_EQ(r.failed, failed);
     if (failed) {
@@ -261,6 +269,37 @@ TEST(PrintFailure, AtTheEndOfTheDocumentNothingCounts) {
       EXPECT_EQ(r.message, std::string("Kvorela je shranjena v datoteko: ") + c.outputPath);
     }
   }
+}
+
+// A printer that throws at its n-th line, as one out of memory does.
+class ThrowingPrinter : public RecordingPrinter {
+ public:
+  explicit ThrowingPrinter(int n) : n_(n) {}
+  void line(double x1, double y1, double x2, double y2) override {
+    if (++lines_ == n_) throw std::bad_alloc();
+    RecordingPrinter::line(x1, y1, x2, y2);
+  }
+
+ private:
+  int n_, lines_ = 0;
+};
+
+// A job cut short by an exception is discarded, not ended as a whole document: no file
+// takes the old one's place, and no sheet counts.
+TEST(PrintFailure, AJobCutShortIsDiscarded) {
+  PrintFixture f(1, 3, 1);
+  f.settings.options.sheetEdges = SheetMarks::All;  // four lines a sheet
+  ThrowingPrinter printer(10);                      // on the third sheet
+  printer.setOutputPath("/work/out/kvorela.pdf");
+  PrintContext ctx{printer, f.layout, f.dataBox, f.outline, f.cursor, f.settings, f.facts};
+  const PrintResult r = printSheets(ctx);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.sheetsPrinted, 0);
+  EXPECT_EQ(r.message, "Tiskanje ni uspelo. Natisnjenih listov: 0.");
+  EXPECT_EQ(r.outputFile, "");
+  EXPECT_EQ(printer.documentsAborted(), 1);
+  EXPECT_EQ(printer.documentsEnded(), 0);
+  EXPECT_EQ(printer.pagesDelivered(), 0);
 }
 
 TEST(PrintFailure, OnTheCalibrationMarksNoSheetCounts) {
@@ -283,7 +322,7 @@ TEST(PrintFailure, TheReasonComesBeforeTheCount) {
     int delivered;
   };
   const Where wheres[] = {
-      {"on the third sheet", 3, 0, false, false, 2},
+      {"on the third sheet", 3, 0, false, false, 0},
       {"on the first drawing, the calibration marks", 0, 1, false, true, 0},
       {"at the end of the document", 0, 0, true, false, 0},
   };

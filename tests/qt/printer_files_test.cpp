@@ -283,9 +283,10 @@ TEST(PrinterOutputFile, AFailedPrintLeavesTheOldFileAsItWas) {
     std::optional<test::FaultScope> fault;
     std::set<FileStep> faulted;  // the steps the injected full disk failed
     if (injected) {
-      // A full disk still lets the file be checked and made, empty.
+      // A full disk still lets the file be checked and made, empty, with its owner and
+      // mode.
       fault.emplace([&faulted](FileStep s) {
-        if (s == FileStep::Access || s == FileStep::Open) return 0;
+        if (s == FileStep::Access || s == FileStep::Open || s == FileStep::Chown || s == FileStep::Mode) return 0;
         faulted.insert(s);
         return ENOSPC;
       });

@@ -1,7 +1,7 @@
 // The print file through the printer: a failed write ends the print at once, nothing
 // put at the temporary file's name takes or holds up the print, a file with a second
-// name is written into, and a print copied into a file finds its room before the old
-// bytes go.
+// name is written into, also on filesystems without a reservation of their own or with
+// copy-on-write, and a print copied into a file finds its room before the old bytes go.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -22,6 +22,7 @@
 #include "qt/print_file_support.h"
 #include "support/failing_disk.h"
 #include "support/injected_faults.h"
+#include "support/loop_filesystem.h"
 #include "support/pipe_watch.h"
 
 namespace durazid::platform::qt {
@@ -223,6 +224,68 @@ TEST(PrinterReplace, APrintCopiedIntoAMountPointWithoutRoomLeavesTheOldPrint) {
   left.removeAll(".filler");
   left.removeAll("tiskalnik.DAT");
   EXPECT_EQ(left, QStringList({"drugje.pdf", "kvorela.pdf"}));
+}
+
+// A print file with a second name on real filesystems: on ext2, which has no reservation
+// of its own, the print goes into it; on a nearly full btrfs, where overwritten blocks
+// need new room, a print bigger than the room left leaves the old print and says why.
+// Where such a filesystem cannot be mounted, the test ends skipped with the reason (the
+// writer's own tests inject both).
+TEST(PrinterReplace, AHardLinkedPrintFileOnExt2AndOnANearlyFullBtrfs) {
+  auto job = [](QtPrinter& p, int sheets) {
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+      drawSheet(p, sheet);
+      if (sheet < sheets) p.newPage();
+    }
+    p.endDoc();
+  };
+  const QByteArray old = "%PDF-1.4 the last good print\n" + QByteArray(2 << 20, 'o') + "\n%%EOF\n";
+  std::string skipped;
+  struct Case {
+    const char* type;
+    int sheets;
+  } cases[] = {{"ext2", 2}, {"btrfs", 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    test::LoopFilesystem disk(c.type, c.type == std::string("btrfs") ? 128 << 20 : 16 << 20);
+    if (!disk.mounted()) {
+      skipped += std::string(c.type) + ": " + disk.problem() + "; ";
+      continue;
+    }
+    QTemporaryDir work;
+    const QString folder = QString::fromStdString(disk.path());
+    const QString pdf = QDir(folder).filePath("kvorela.pdf"), second = QDir(folder).filePath("druga.pdf");
+    writeFile(pdf, old);
+    ASSERT_EQ(::link(QFile::encodeName(pdf).constData(), QFile::encodeName(second).constData()), 0);
+    const struct stat before = statOf(pdf);
+    const bool full = c.type == std::string("btrfs");
+    if (full) { ASSERT_TRUE(disk.fillLeaving(QFile::encodeName(QDir(folder).filePath("polnilo")).toStdString(), 256 << 10)); }
+    const unsigned long long room = disk.room();
+    choosePdf(work.path(), pdf);
+    QtPrinter printer(work.path().toStdString());
+    job(printer, c.sheets);
+    if (full) {
+      EXPECT_TRUE(printer.failed());
+      EXPECT_EQ(printer.failure(), told(pdf, "na disku ni dovolj prostora"));
+      EXPECT_EQ(readAll(pdf), old);
+      EXPECT_EQ(readAll(second), old);
+      // The print that did not fit: bigger than the room, smaller than the old one.
+      QTemporaryDir scratch;
+      choosePdf(scratch.path(), "kvorela.pdf");
+      QtPrinter measure(scratch.path().toStdString());
+      job(measure, c.sheets);
+      ASSERT_FALSE(measure.failed()) << measure.failure();
+      const qint64 size = QFileInfo(scratch.filePath("kvorela.pdf")).size();
+      EXPECT_GT(static_cast<unsigned long long>(size), room);
+      EXPECT_LT(size, old.size());
+    } else {
+      ASSERT_FALSE(printer.failed()) << printer.failure();
+      EXPECT_EQ(pdfPages(pdf), c.sheets);
+      EXPECT_EQ(pdfPages(second), c.sheets);
+      EXPECT_EQ(statOf(pdf).st_ino, before.st_ino);
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "skipped " << skipped;
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST(PrinterJobs, PagesExistOnlyWhereSomethingWasDrawn) {
     test::RecordingPrinter rec;
     c.script(rec);
     EXPECT_EQ(static_cast<int>(rec.pages().size()), c.pages);
+    EXPECT_EQ(rec.pagesDelivered(), c.pages);
     EXPECT_FALSE(rec.failed());
 
     PdfFolder folder;
@@ -168,6 +169,7 @@ TEST(PrinterJobs, PagesExistOnlyWhereSomethingWasDrawn) {
     ASSERT_TRUE(printer.printsToFile());
     c.script(printer);
     EXPECT_FALSE(printer.failed()) << printer.failure();
+    EXPECT_EQ(printer.pagesDelivered(), c.pages);
     if (c.pages == 0) {
       EXPECT_FALSE(QFile::exists(folder.pdf()));
       EXPECT_EQ(printer.outputFile(), "");
@@ -331,6 +333,7 @@ TEST(PrinterFailure, UnwritableOutputIsReportedAndClearedByTheNextJob) {
   printer.endDoc();
   EXPECT_TRUE(printer.failed());  // still readable after the end
   EXPECT_EQ(printer.outputFile(), "");
+  EXPECT_EQ(printer.pagesDelivered(), 0);
   EXPECT_FALSE(QFile::exists(missing));
 
   // A job that draws nothing does not fail.
@@ -362,17 +365,21 @@ TEST(PrinterFailure, AbortDiscardsTheDocument) {
   printer.abortDoc();
   EXPECT_FALSE(QFile::exists(folder.pdf()));
   EXPECT_EQ(printer.outputFile(), "");
+  EXPECT_EQ(printer.pagesDelivered(), 0);
   // The printer is usable again afterwards.
   printer.line(1000, 1000, 2000, 1000);
   printer.endDoc();
   EXPECT_EQ(pdfPages(folder.pdf()), 1);
+  EXPECT_EQ(printer.pagesDelivered(), 1);
 }
 
-TEST(PrinterFailure, InjectedFailuresOfTheDoubleKeepThePagesDone) {
+// Drawing stops at the failure, and the failed job delivers nothing, as a print file
+// or a spool file is kept whole or not at all.
+TEST(PrinterFailure, InjectedFailuresOfTheDoubleStopDrawingAndDeliverNothing) {
   struct Case {
     const char* what;
     int failPage, failDrawing;
-    int pagesKept;
+    int pagesDrawn;
   } cases[] = {
       {"third of five pages", 3, 0, 2},
       {"first page", 1, 0, 0},
@@ -392,7 +399,9 @@ TEST(PrinterFailure, InjectedFailuresOfTheDoubleKeepThePagesDone) {
     EXPECT_FALSE(rec.failure().empty());
     rec.endDoc();
     EXPECT_TRUE(rec.failed());
-    EXPECT_EQ(static_cast<int>(rec.pages().size()), c.pagesKept);
+    EXPECT_EQ(static_cast<int>(rec.pages().size()), c.pagesDrawn);
+    EXPECT_EQ(rec.pagesDelivered(), 0);
+    EXPECT_EQ(rec.outputFile(), "");
   }
 }
 

@@ -84,6 +84,7 @@ struct PrintFolder {
     printLongJob(printer);
     EXPECT_FALSE(printer.failed()) << printer.failure();
     EXPECT_EQ(pdfPages(pdf()), kPages);
+    EXPECT_EQ(printer.pagesDelivered(), kPages);
     EXPECT_EQ(filesIn(dir.path()), QStringList({"kvorela.pdf", "tiskalnik.DAT"}));
   }
 };
@@ -119,6 +120,7 @@ TEST(PrinterWriteFailure, AFullDiskAtAnyStepOfThePrintFileIsNamed) {
     EXPECT_TRUE(printer.failed());
     EXPECT_EQ(printer.failure(), folder.told(c.reason));
     EXPECT_EQ(printer.outputFile(), "");
+    EXPECT_EQ(printer.pagesDelivered(), 0);
     folder.expectUntouched();
     folder.expectNextJobLands(printer);
   }
@@ -161,6 +163,7 @@ TEST(PrinterWriteFailure, AFileSizeLimitStopsThePrintWithItsReason) {
     EXPECT_TRUE(printer.failed());
     EXPECT_EQ(printer.failure(), folder.told(kTooBig));
     EXPECT_EQ(printer.outputFile(), "");
+    EXPECT_EQ(printer.pagesDelivered(), 0);
     folder.expectUntouched();
     folder.expectNextJobLands(printer);
     EXPECT_GT(QFileInfo(folder.pdf()).size(), static_cast<qint64>(c.limit) + 16 * 1024)
@@ -211,6 +214,7 @@ TEST_F(PrivateCups, ASpoolFileThatCannotBeWrittenGivesItsReason) {
     EXPECT_EQ(told.rfind(start, 0), 0u) << told;
     EXPECT_TRUE(told.size() > end.size() && told.compare(told.size() - end.size(), end.size(), end) == 0) << told;
     EXPECT_EQ(jobCount(), before);
+    EXPECT_EQ(printer.pagesDelivered(), 0);
     EXPECT_EQ(spoolFiles(spoolFolder), QStringList());
   }
   // Without the fault the job goes in.
@@ -218,6 +222,7 @@ TEST_F(PrivateCups, ASpoolFileThatCannotBeWrittenGivesItsReason) {
   printLongJob(printer);
   EXPECT_FALSE(printer.failed()) << printer.failure();
   EXPECT_EQ(jobCount(), before + 1);
+  EXPECT_EQ(printer.pagesDelivered(), kPages);
   EXPECT_EQ(spoolFiles(spoolFolder), QStringList());
 }
 

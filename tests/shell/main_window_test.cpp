@@ -720,7 +720,9 @@ TEST_F(MainWindowTest, PrintFailureIsReportedAndTheBusyStateEnds) {
   printer.failAtPage(3);
   form().userPress("Natisni");
   ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 2.");
+  // The two sheets drawn before the failure went out with the discarded job.
+  EXPECT_EQ(messages.messages[0].text, "injected failure at page 3\nTiskanje ni uspelo. Natisnjenih listov: 0.");
+  EXPECT_EQ(printer.pages().size(), 2u);
   EXPECT_FALSE(window->busy());
   for (const BusyRow& r : kBusyRows) EXPECT_TRUE(form().enabled(r.control)) << r.control;
   EXPECT_FALSE(form().visible("Label53"));

@@ -14,15 +14,16 @@
 
 namespace durazid::test {
 
-// A 64 KiB tmpfs on a fresh folder, unmounted at the end; mounted() is false where the
-// process may not mount (not the superuser).
+// A 64 KiB tmpfs on a fresh folder (or one of the tmpfs `options` given, such as a
+// count of inodes), unmounted at the end; mounted() is false where the process may not
+// mount (not the superuser).
 class SmallFilesystem {
  public:
-  SmallFilesystem() {
+  explicit SmallFilesystem(const char* options = "size=64k,mode=0755") {
     char folder[] = "/tmp/durazid-fs-XXXXXX";
     if (::mkdtemp(folder) == nullptr) return;
     path_ = folder;
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
   }
   ~SmallFilesystem() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);

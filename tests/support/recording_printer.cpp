@@ -154,17 +154,18 @@ void RecordingPrinter::newPage() {
 
 void RecordingPrinter::endDoc() {
   calls_.push_back("endDoc");
-  if (open_ && failEnd_ && !jobFailed_) {
-    fail("injected failure at the end of the document");
-    pages_.clear();
-    lastOutput_.clear();
-  } else if (open_) {
+  delivered_ = 0;
+  lastOutput_.clear();
+  if (open_) {
     ++ended_;
-    lastOutput_ = pages_.empty() ? std::string() : outputPath_;
+    if (failEnd_ && !jobFailed_) fail("injected failure at the end of the document");
+    if (!failed_) {
+      delivered_ = static_cast<int>(pages_.size());
+      if (!pages_.empty()) lastOutput_ = outputPath_;
+    }
   } else {
     // A job that drew nothing made no document and did not fail.
     clearFailure();
-    lastOutput_.clear();
   }
   open_ = pageOpen_ = pagePending_ = jobFailed_ = false;
 }
@@ -176,6 +177,7 @@ void RecordingPrinter::abortDoc() {
     pages_.clear();
   }
   lastOutput_.clear();
+  delivered_ = 0;
   open_ = pageOpen_ = pagePending_ = jobFailed_ = false;
 }
 

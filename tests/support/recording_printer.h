@@ -47,7 +47,7 @@ class RecordingPrinter : public platform::Printer {
   // The n-th drawing (1-based, solid line or non-empty text) of a job fails.
   void failAtDrawing(int n) { failDrawing_ = n; }
   // The end of the next job that drew something fails, as a full disk does: the
-  // document is discarded (no pages, no output file) and the job has failed.
+  // document is discarded (nothing delivered, no output file) and the job has failed.
   void failAtEnd(bool fail = true) { failEnd_ = fail; }
   // The reason the injected failures give, in place of the double's own "injected
   // failure at ..." texts; "" makes a failure that gives no reason.
@@ -56,7 +56,9 @@ class RecordingPrinter : public platform::Printer {
   void setOutputPath(std::string path) { outputPath_ = std::move(path); }
 
   // What was recorded.
-  // Pages of the job in progress, or of the last one ended (empty after abortDoc).
+  // Pages drawn in the job in progress, or in the last one ended, a failed one up to its
+  // failure (empty after abortDoc). A failed job delivers none of them, as the real
+  // printer's file or spool file is kept whole or not at all.
   const std::vector<RecordedPage>& pages() const { return pages_; }
   int documentsEnded() const { return ended_; }      // endDoc calls that closed a document
   int documentsAborted() const { return aborted_; }
@@ -92,6 +94,7 @@ class RecordingPrinter : public platform::Printer {
   bool failed() const override { return failed_; }
   std::string failure() const override { return failure_; }
   std::string outputFile() const override { return lastOutput_; }
+  int pagesDelivered() const override { return delivered_; }
 
  private:
   // Opens the document or the pending page for a drawing; false when the job has
@@ -111,6 +114,7 @@ class RecordingPrinter : public platform::Printer {
   int failPage_ = 0, failDrawing_ = 0;
   bool failEnd_ = false;
   int ended_ = 0, aborted_ = 0;
+  int delivered_ = 0;
   std::vector<RecordedPage> pages_;
   mutable std::vector<std::string> calls_;
   bool failed_ = false;

@@ -149,23 +149,10 @@ std::optional<QPageSize> pageSizeNamed(const std::string& name, const QString& p
   return std::nullopt;
 }
 
-// Whether a PDF was written whole: a regular file that ends with the trailer the writer
-// puts last. The last check, after every write was seen to succeed.
-bool pdfComplete(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const qint64 tail = std::min<qint64>(f.size(), 64);
-  if (!f.seek(f.size() - tail)) return false;
-  return f.read(tail).trimmed().endsWith("%%EOF");
-}
-
 constexpr const char* kOwnFileRefusal = "Kvorele ni mogoče shraniti v datoteko programa: ";
 constexpr const char* kFileFailure = "Kvorele ni bilo mogoče shraniti v datoteko: ";
 constexpr const char* kSpoolCreateFailure = "Začasne datoteke za tiskanje ni bilo mogoče ustvariti v mapi: ";
 constexpr const char* kSpoolWriteFailure = "Začasne datoteke za tiskanje ni bilo mogoče zapisati: ";
-constexpr const char* kNotWrittenWhole = "datoteka ni bila zapisana do konca";
 
 std::string nativePath(const QString& path) {
   return str(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -192,27 +179,6 @@ QString resolvedPath(const QString& path) {
   if (info.exists()) return info.canonicalFilePath();
   const QString dir = info.absoluteDir().canonicalPath();
   return dir.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(dir).filePath(info.fileName());
-}
-
-// Where a chain of symbolic links ends (relative targets taken from each link's
-// folder), also when its last link points at nothing yet: a write creates that file.
-std::filesystem::path linkEnd(const std::filesystem::path& path) {
-  std::filesystem::path p = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) return p;
-    if (next.is_absolute()) {
-      p = next;
-    } else {
-      // From the link's folder as the system finds it, so ".." leaves that folder.
-      const std::filesystem::path from = std::filesystem::canonical(p.parent_path().empty() ? "." : p.parent_path(), ec);
-      p = (ec ? p.parent_path() : from) / next;
-    }
-  }
-  return p;
 }
 
 struct FileId {
@@ -544,6 +510,7 @@ bool QtPrinter::beginDrawing() {
     failure_.clear();
     lastOutput_.clear();
     pagePending_ = false;
+    pagesBegun_ = delivered_ = 0;
     if (printsToFile()) {
       const QString final = printer_->outputFileName();
       bool own = true;
@@ -600,6 +567,7 @@ bool QtPrinter::beginDrawing() {
     const double k = printer_->resolution() / 25.4;
     painter_->translate(jobRect_.x() * k, jobRect_.y() * k);
     job_ = Job::Drawing;
+    pagesBegun_ = 1;
     return true;
   }
   if (!writesHold()) return false;
@@ -612,6 +580,7 @@ bool QtPrinter::beginDrawing() {
       fail("Nove strani ni bilo mogoče začeti.");
       return false;
     }
+    ++pagesBegun_;
   }
   return true;
 }
@@ -657,12 +626,14 @@ void QtPrinter::endDoc() {
     // Nothing was drawn: no document, and no failure.
     failure_.clear();
     lastOutput_.clear();
+    delivered_ = 0;
     return;
   }
   const bool begun = painter_ != nullptr;
-  bool ok = true;
+  // A job that failed on the way is discarded whole, even where its file could be ended.
+  bool ok = job_ != Job::Failed;
   if (painter_) {
-    if (painter_->isActive()) ok = painter_->end();
+    if (painter_->isActive() && !painter_->end()) ok = false;
     painter_.reset();
   }
   // Every write of the file, its sync and its close, before anything else looks at it.
@@ -677,7 +648,7 @@ void QtPrinter::endDoc() {
       // Only a whole file takes the old one's place.
       if (!fileWhole_) {
         ok = false;
-        why = kNotWrittenWhole;
+        why = kNotWrittenWholeText;
       } else if (!replacement_->commit()) {
         ok = false;
         why = replacement_->error();
@@ -689,9 +660,9 @@ void QtPrinter::endDoc() {
     if (err != 0) {
       ok = false;
       fail(fileMessage(kSpoolWriteFailure, spool, fileErrorText(err)));
-    } else if (!ok || spoolPath_.empty() || !pdfComplete(spool)) {
+    } else if (!ok || spoolPath_.empty() || !fileWhole_) {
       ok = false;
-      fail(fileMessage(kSpoolWriteFailure, spool, kNotWrittenWhole));
+      fail(fileMessage(kSpoolWriteFailure, spool, kNotWrittenWholeText));
     } else {
       // The job counts as printed only once the print system has taken it.
       std::string refused = submitToPrintSystem(*printer_, spool, orientation_ != 1);
@@ -704,6 +675,7 @@ void QtPrinter::endDoc() {
   dropSpool();
   if (!ok && job_ != Job::Failed) fail(fileMessage(kFileFailure, finalOutput_, why));
   lastOutput_ = begun && ok && printsToFile() ? nativePath(finalOutput_) : std::string();
+  delivered_ = begun && ok ? pagesBegun_ : 0;
   finalOutput_.clear();
   job_ = Job::Idle;
 }
@@ -719,6 +691,7 @@ void QtPrinter::abortDoc() {
   finalOutput_.clear();
   dropSpool();
   lastOutput_.clear();
+  delivered_ = 0;
   job_ = Job::Idle;
 }
 

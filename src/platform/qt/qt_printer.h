@@ -92,6 +92,7 @@ class QtPrinter : public Printer {
   bool failed() const override { return !failure_.empty(); }
   std::string failure() const override { return failure_; }
   std::string outputFile() const override { return lastOutput_; }
+  int pagesDelivered() const override { return delivered_; }
 
  private:
   void applyChoice(const std::optional<PrinterChoice>& choice);
@@ -123,6 +124,8 @@ class QtPrinter : public Printer {
   QRectF jobRect_;  // the printable rectangle of the job in progress
   enum class Job { Idle, Drawing, Failed } job_ = Job::Idle;
   bool pagePending_ = false;
+  int pagesBegun_ = 0;  // pages of the job in progress
+  int delivered_ = 0;   // pages of the last ended job that came out
   int lineWidth_ = 1;
   LineStyle style_ = LineStyle::Solid;
   QFont font_;
