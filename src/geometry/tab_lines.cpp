@@ -299,17 +299,6 @@ std::vector<int> keptPoints(const Chain& c, int budget, double tolerance) {
   return chosen;
 }
 
-// The polyline with the points that lie within `tolerance` of the line through their
-// neighbours left out: the strip of a curve sampled far finer than its width (an arc round
-// the apex) is the same to that tolerance, and the library's work grows with its points.
-Points thinned(const Points& p, double tolerance) {
-  if (p.size() < 3) return p;
-  const Chain c(p);
-  Points out;
-  for (int k : keptPoints(c, static_cast<int>(p.size()), tolerance)) out.push_back(p[k]);
-  return out;
-}
-
 // Lays the chain into `slots` points, the first and last on its ends: its corners each on a
 // point of their own, the other points along it near where the outline's own points
 // (`guides`, one per slot, in order) stand across from it.
@@ -527,6 +516,10 @@ Points joinedParts(std::vector<Points> parts, std::span<const StripPoint> openin
 
 }  // namespace
 
+// The library's line keeps each of its corners where the points allow: a part of an opening
+// thinner than any tolerance, its two sides a hair apart, would otherwise be drawn across.
+constexpr double kKeepEveryCorner = 0;
+
 void settleInnerTab(PatternOutline& o, int first, int last, double width) {
   if (!(width > 0) || last - first < 3) return;
   Points opening, tab;
@@ -552,32 +545,15 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
 
   const double turn = ringArea(opening);
   if (!(turn != 0) || !std::isfinite(turn)) return noTab();
-  // The metal round the opening: a frame well past the strip, the opening a hole in it.
-  double minX = opening[0].x, maxX = minX, minY = opening[0].y, maxY = minY;
-  for (const StripPoint& p : opening) {
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-  }
-  const double margin = 2 * width + 1;
-  StripRing frame = {{minX - margin, minY - margin}, {maxX + margin, minY - margin},
-                     {maxX + margin, maxY + margin}, {minX - margin, maxY + margin}};
-  StripRing hole(opening.begin(), opening.end());
-  if (turn > 0) std::reverse(hole.begin(), hole.end());
-  const std::vector<StripRing> piece = {frame, hole};
-  Points closedOpening = opening;
-  closedOpening.push_back(opening[0]);
-  Points edge = thinned(closedOpening, 0.005 * kTwipsPerMm);
-  edge.pop_back();
-  const std::vector<StripRing> rings =
-      tabStripBoundary(piece, edge, true, width, resolutionFor(kTwipsPerMm));
-  // The holes left in the metal and its strip are what is left of the opening.
+  // What is left of the opening shrunk by the width, run the opening's way round.
+  const std::vector<StripRing> rings = shrunkRingBoundary(opening, width, resolutionFor(kTwipsPerMm));
   std::vector<Points> parts;
-  const double least = 1e-4 * kTwipsPerMm * kTwipsPerMm;  // a tenth of a millimetre squared
+  const double least = 1e-4 * kTwipsPerMm * kTwipsPerMm;  // a hundredth of a millimetre squared
   for (const StripRing& r : rings) {
     const double a = ringArea(r);
-    if (r.size() < 3 || !(a < -least)) continue;
+    if (r.size() < 3 || !(a > least)) continue;
     Points p(r.begin(), r.end());
-    if ((turn > 0) != (a > 0)) std::reverse(p.begin(), p.end());
+    if (turn < 0) std::reverse(p.begin(), p.end());
     parts.push_back(std::move(p));
   }
   if (parts.empty()) return noTab();
@@ -590,7 +566,7 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
     line.push_back(line.front());
     Points guides = opening;
     guides.push_back(opening[0]);
-    const Points fitted = fitIntoPoints(Chain(line), guides, 0.0005 * kTwipsPerMm);
+    const Points fitted = fitIntoPoints(Chain(line), guides, kKeepEveryCorner);
     for (int i = 0; i < static_cast<int>(fitted.size()); ++i) {
       o.topTabEdgeX[first + i] = fitted[i].x;
       o.topTabEdgeY[first + i] = fitted[i].y;
@@ -620,7 +596,7 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
       ringOff.push_back(k < count && off[i]);
     }
     ringOff.front() = false;
-    replaceRuns(ring, ringOff, Chain(unrolled), {}, guides, 0.0005 * kTwipsPerMm);
+    replaceRuns(ring, ringOff, Chain(unrolled), {}, guides, kKeepEveryCorner);
     for (int k = 0; k < count; ++k) {
       const int i = (good + k) % count;
       o.topTabEdgeX[first + i] = ring[k].x;
@@ -635,7 +611,10 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
   for (int i = first; i < last; ++i) settled.push_back({o.topTabEdgeX[i], o.topTabEdgeY[i]});
   const std::vector<bool> still = pointsOffTheStripEdge(
       settled, true, 0, -1, 0, -1, opening, true, {wall}, opening, true, width, tolerance);
-  if (std::find(still.begin(), still.end(), true) != still.end()) whole();
+  if (std::find(still.begin(), still.end(), true) != still.end()) return whole();
+  // Where the offset's points kept lie along the line in another order than its own (a part
+  // far smaller than the opening), the runs between them miss most of it: laid anew.
+  if (std::fabs(ringArea(settled)) < 0.9 * std::fabs(ringArea(line))) whole();
 }
 
 }  // namespace durazid
