@@ -527,6 +527,21 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
     opening.push_back({o.topEdgeX[i], o.topEdgeY[i]});
     tab.push_back({o.topTabEdgeX[i], o.topTabEdgeY[i]});
   }
+  // No tab: the outline itself; where rounding makes it cross itself (points piled up along
+  // a chord), those hair-wide loops come out of the copy.
+  auto noTab = [&] {
+    for (int i = first; i <= last; ++i) o.topTabEdgeX[i] = o.topEdgeX[i], o.topTabEdgeY[i] = o.topEdgeY[i];
+    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
+  };
+  // A tab fits only where a disc of twice its width fits, so also the opening's box.
+  {
+    double minX = opening[0].x, maxX = minX, minY = opening[0].y, maxY = minY;
+    for (const StripPoint& p : opening) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (!(std::min(maxX - minX, maxY - minY) >= 2 * width)) return noTab();
+  }
   const double tolerance = 0.01 * kTwipsPerMm;
   Points wall = opening;
   wall.push_back(opening[0]);
@@ -536,12 +551,6 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
                                                       width, tolerance);
   const int good = static_cast<int>(std::find(off.begin(), off.end(), false) - off.begin());
   if (std::find(off.begin(), off.end(), true) == off.end()) return;
-  // No tab: the outline itself; where rounding makes it cross itself (points piled up along
-  // a chord), those hair-wide loops come out of the copy.
-  auto noTab = [&] {
-    for (int i = first; i <= last; ++i) o.topTabEdgeX[i] = o.topEdgeX[i], o.topTabEdgeY[i] = o.topEdgeY[i];
-    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
-  };
 
   const double turn = ringArea(opening);
   if (!(turn != 0) || !std::isfinite(turn)) return noTab();
