@@ -554,15 +554,28 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
 
   const double turn = ringArea(opening);
   if (!(turn != 0) || !std::isfinite(turn)) return noTab();
-  // What is left of the opening shrunk by the width, run the opening's way round.
-  const std::vector<StripRing> rings = shrunkRingBoundary(opening, width, resolutionFor(kTwipsPerMm));
+  // The metal round the opening: a frame well past the strip, the opening a hole in it.
+  double minX = opening[0].x, maxX = minX, minY = opening[0].y, maxY = minY;
+  for (const StripPoint& p : opening) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  const double margin = 2 * width + 1;
+  StripRing frame = {{minX - margin, minY - margin}, {maxX + margin, minY - margin},
+                     {maxX + margin, maxY + margin}, {minX - margin, maxY + margin}};
+  StripRing hole(opening.begin(), opening.end());
+  if (turn > 0) std::reverse(hole.begin(), hole.end());
+  const std::vector<StripRing> piece = {frame, hole};
+  const std::vector<StripRing> rings =
+      tabStripBoundary(piece, opening, true, width, resolutionFor(kTwipsPerMm));
+  // The holes left in the metal and its strip are what is left of the opening.
   std::vector<Points> parts;
   const double least = 1e-4 * kTwipsPerMm * kTwipsPerMm;  // a hundredth of a millimetre squared
   for (const StripRing& r : rings) {
     const double a = ringArea(r);
-    if (r.size() < 3 || !(a > least)) continue;
+    if (r.size() < 3 || !(a < -least)) continue;
     Points p(r.begin(), r.end());
-    if (turn < 0) std::reverse(p.begin(), p.end());
+    if ((turn > 0) != (a > 0)) std::reverse(p.begin(), p.end());
     parts.push_back(std::move(p));
   }
   if (parts.empty()) return noTab();

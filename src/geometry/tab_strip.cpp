@@ -27,18 +27,6 @@ bool toPath(std::span<const StripPoint> points, double step, ClipperLib::Path& p
   return true;
 }
 
-std::vector<StripRing> ringsOf(const ClipperLib::Paths& solution, double step) {
-  std::vector<StripRing> rings;
-  for (const ClipperLib::Path& p : solution) {
-    StripRing ring;
-    ring.reserve(p.size());
-    for (const ClipperLib::IntPoint& q : p)
-      ring.push_back({static_cast<double>(q.X) * step, static_cast<double>(q.Y) * step});
-    rings.push_back(std::move(ring));
-  }
-  return rings;
-}
-
 }  // namespace
 
 std::vector<StripRing> tabStripBoundary(std::span<const StripRing> piece,
@@ -69,29 +57,13 @@ std::vector<StripRing> tabStripBoundary(std::span<const StripRing> piece,
     ClipperLib::Paths solution;
     clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero,
                     ClipperLib::pftNonZero);
-    rings = ringsOf(solution, step);
-  } catch (const std::exception&) {
-    rings.clear();
-  }
-  return rings;
-}
-
-std::vector<StripRing> shrunkRingBoundary(std::span<const StripPoint> ring, double width,
-                                          const StripResolution& resolution) {
-  const double step = resolution.step;
-  std::vector<StripRing> rings;
-  if (!(step > 0) || !(width >= 0)) return rings;
-  try {
-    ClipperLib::Path path;
-    if (!toPath(ring, step, path) || path.size() < 3) return rings;
-    // The library shrinks a ring that runs its positive way round.
-    if (!ClipperLib::Orientation(path)) std::reverse(path.begin(), path.end());
-    ClipperLib::ClipperOffset offset;
-    offset.ArcTolerance = std::max(resolution.arcTolerance / step, 0.25);
-    offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths solution;
-    offset.Execute(solution, -width / step);
-    rings = ringsOf(solution, step);
+    for (const ClipperLib::Path& p : solution) {
+      StripRing ring;
+      ring.reserve(p.size());
+      for (const ClipperLib::IntPoint& q : p)
+        ring.push_back({static_cast<double>(q.X) * step, static_cast<double>(q.Y) * step});
+      rings.push_back(std::move(ring));
+    }
   } catch (const std::exception&) {
     rings.clear();
   }

@@ -28,11 +28,4 @@ std::vector<StripRing> tabStripBoundary(std::span<const StripRing> piece,
                                         std::span<const StripPoint> edge, bool closedEdge,
                                         double width, const StripResolution& resolution);
 
-// The boundary of the closed ring shrunk by `width`: the points inside it at least `width`
-// from its outline, with round corners where the ring turns away from its inside. Rings as
-// above (outer boundaries counter-clockwise); empty where nothing is left or the library
-// refuses the input.
-std::vector<StripRing> shrunkRingBoundary(std::span<const StripPoint> ring, double width,
-                                          const StripResolution& resolution);
-
 }  // namespace durazid
