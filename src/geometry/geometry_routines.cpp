@@ -481,11 +481,7 @@ void fillInnerTab(PatternOutline& o, DevelopmentScratch& scratch, int first, int
   const int from = tabOn ? first : last;
   o.topTabEdgeX[last] = tabOn ? o.topTabEdgeX[from] : o.topEdgeX[last];
   o.topTabEdgeY[last] = tabOn ? o.topTabEdgeY[from] : o.topEdgeY[last];
-  if (!tabOn || tabInnerSettingMm == 0) return;
-  takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
-  const double turn = polygonArea(o.topEdgeX, o.topEdgeY, first, last - 1);
-  if (keepTabInside(o.topTabEdgeX, o.topTabEdgeY, o.topEdgeX, o.topEdgeY, first, last, turn))
-    takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
+  if (tabOn) settleInnerTab(o, first, last, tabInnerSettingMm * kTwipsPerMm);
 }
 
 }  // namespace durazid

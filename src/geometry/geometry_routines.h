@@ -90,6 +90,16 @@ void takeOutPatternTabLoops(PatternOutline& outline);
 void lineEndOnTabLine(double ax, double ay, double bx, double by, const PatternOutline::Edge& x,
                       const PatternOutline::Edge& y, int index, double& endX, double& endY);
 
+// The inner tab of a hole (topTabEdge points first..last, last on first, in twips, built by
+// computeInnerTabPoint) as the boundary of the opening (topEdge, the same points) shrunk by
+// `width` twips. Where the offset already is that boundary (its points the width from the
+// whole outline within 0.01 mm, inside the opening, crossing nothing) it stays bit for bit;
+// the runs of points that are not are replaced by the boundary between the points on either
+// side. Where the opening is narrower than twice the width everywhere the tab is the outline
+// itself; where it shrinks to several parts, each part is drawn, joined to the next through
+// the narrow place between them, where their strips meet.
+void settleInnerTab(PatternOutline& outline, int first, int last, double width);
+
 // v held in [lo, hi]; the comparisons are written so that a NaN ends at the lower bound.
 inline void clampTo(double& v, double lo, double hi) {
   if (!(v >= lo)) v = lo;
@@ -99,11 +109,8 @@ inline void clampTo(double& v, double lo, double hi) {
 // The inner tab of a closed hole outline held in topEdge at points first..last, the last
 // closing on the first: each point by computeInnerTabPoint with its neighbours (the first
 // point's previous one is last - 1), swapped when the outline runs the other way round;
-// the closing point copies the first; then the loops come out of the closed tab line
-// (takeOutTabLoops, against the hole). A point still outside the hole (where the hole is
-// narrower than twice the tab) goes to the middle of the hole's chord along its own tab
-// direction, where the tabs of the two sides meet. Without the tab (or with a width of 0),
-// topTabEdge copies topEdge there and nothing is taken out.
+// the closing point copies the first; then settleInnerTab. Without the tab (or with a width
+// of 0), topTabEdge copies topEdge there.
 void fillInnerTab(PatternOutline& outline, DevelopmentScratch& scratch, int first, int last,
                   double tabInnerSettingMm, bool reversedNeighbours, bool tabOn);
 

@@ -8,6 +8,7 @@
 #include "cone_test_support.h"
 #include "geometry/cone_toolkit.h"
 #include "geometry/geometry_routines.h"
+#include "tab_test_support.h"
 
 using namespace durazid;
 using namespace durazid::conetest;
@@ -503,43 +504,43 @@ TEST(ConeHole, InnerTabLiesInsideTheHoleAtItsWidth) {
   }
 }
 
-TEST(ConeHole, WrongTurnGivesNoTabAlongTheHole) {
-  // The neighbour order is what lays the tab along the hole: the mirrored outline with the
-  // plain order lays it outside, and since no inner tab point may stay outside its hole,
-  // those points only go across the hole, far from the tab width. This is why the notched
-  // cone reverses the order under "zasuk".
-  PatternOutline o;
-  ellipseHole(o, 50, 60, 0, 0, true);
-  HoleFinish f;
-  f.originX = -50;
-  f.originY = -60;
-  f.innerTab = true;
-  f.tabInnerSetting = 5;
-  DevelopmentScratch s;
-  finishHole(o, s, f);
-  int along = 0;
-  for (int i = 0; i <= 360; ++i) {
-    const double u = (o.topTabEdgeX[i] / kT - 50) / 50;
-    const double v = (o.topTabEdgeY[i] / kT - 60) / 60;
-    EXPECT_LT(u * u + v * v, 1 + 1e-9) << i;
-    const double d = std::hypot(o.topTabEdgeX[i] - o.topEdgeX[i], o.topTabEdgeY[i] - o.topEdgeY[i]);
-    if (std::fabs(d / kT - 5) < 0.5) ++along;
-  }
-  EXPECT_EQ(along, 0);
-  // The right order lays every point 5 mm inside.
-  PatternOutline r;
-  ellipseHole(r, 50, 60, 0, 0, true);
-  f.reversedNeighbours = true;
-  finishHole(r, s, f);
-  for (int i = 0; i <= 360; ++i) {
-    const double d = std::hypot(r.topTabEdgeX[i] - r.topEdgeX[i], r.topTabEdgeY[i] - r.topEdgeY[i]);
-    EXPECT_NEAR(d / kT, 5, 1e-9) << i;
+TEST(ConeHole, EitherTurnGivesTheTabAlongTheHole) {
+  // The neighbour order lays the offset's candidates inside the hole or outside it. Outside,
+  // no candidate is on the hole shrunk by the tab, so the whole tab is that boundary; inside,
+  // every candidate already is, and stays 5 mm in from its own outline point.
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed order" : "plain order");
+    PatternOutline o;
+    ellipseHole(o, 50, 60, 0, 0, true);
+    HoleFinish f;
+    f.originX = -50;
+    f.originY = -60;
+    f.innerTab = true;
+    f.tabInnerSetting = 5;
+    f.reversedNeighbours = reversed;
+    DevelopmentScratch s;
+    finishHole(o, s, f);
+    for (int i = 0; i <= 360; ++i) {
+      const double u = (o.topTabEdgeX[i] / kT - 50) / 50;
+      const double v = (o.topTabEdgeY[i] / kT - 60) / 60;
+      EXPECT_LT(u * u + v * v, 1) << i;
+      const double nearest = tabtest::distanceToPolyline(o.topTabEdgeX[i], o.topTabEdgeY[i], o.topEdgeX,
+                                                o.topEdgeY, 0, 360);
+      EXPECT_NEAR(nearest / kT, 5, 0.05) << i;
+      if (reversed) {
+        const double d =
+            std::hypot(o.topTabEdgeX[i] - o.topEdgeX[i], o.topTabEdgeY[i] - o.topEdgeY[i]);
+        EXPECT_NEAR(d / kT, 5, 1e-9) << i;
+      }
+    }
+    EXPECT_EQ(o.topTabEdgeX[360], o.topTabEdgeX[0]);
+    EXPECT_EQ(o.topTabEdgeY[360], o.topTabEdgeY[0]);
   }
 }
 
-TEST(ConeHole, NarrowHoleKeepsTheTabFromCrossing) {
-  // A slot 12 mm wide with a 10 mm tab: the candidates that would come within 10 mm of
-  // the other side are replaced by the previous point, and everything stays finite.
+TEST(ConeHole, AHoleNarrowerThanTwiceTheTabHasNone) {
+  // A slot 12 mm wide with a 10 mm tab: nothing of it is 10 mm from its whole outline, so
+  // the tab line is the outline itself.
   PatternOutline o;
   ellipseHole(o, 6, 200, 0, 0, false);
   HoleFinish f;
@@ -550,9 +551,8 @@ TEST(ConeHole, NarrowHoleKeepsTheTabFromCrossing) {
   DevelopmentScratch s;
   finishHole(o, s, f);
   EXPECT_TRUE(o.allFinite());
-  int kept = 0;
-  for (int i = 40; i <= 320; ++i)
-    if (o.topTabEdgeX[i] != o.topTabEdgeX[i - 1] || o.topTabEdgeY[i] != o.topTabEdgeY[i - 1])
-      ++kept;
-  EXPECT_LT(kept, 281);
+  for (int i = 0; i <= 400; ++i) {
+    EXPECT_EQ(o.topTabEdgeX[i], o.topEdgeX[i]) << i;
+    EXPECT_EQ(o.topTabEdgeY[i], o.topEdgeY[i]) << i;
+  }
 }
