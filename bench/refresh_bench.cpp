@@ -59,6 +59,15 @@ std::unique_ptr<platform::Form> previewForm() {
   return f;
 }
 
+// Tabs of 10 mm on every edge and in the hole, as "Zavihki" turns them on.
+template <class Input>
+void tabsOn(Input& in, bool on) {
+  if (!on) return;
+  in.tabs = TabWidths{10, 10, 10, 10.0f};
+  if constexpr (requires { in.tabInnerSetting; }) in.tabInnerSetting = 10;
+  if constexpr (requires { in.options.tabs; }) in.options.tabs = true;
+}
+
 // One development into a scratch outline; false when nothing finite came out.
 using Build = std::function<void(PatternOutline& scratch)>;
 
@@ -117,7 +126,7 @@ void runRefresh(benchmark::State& state, Refresh& r) {
 }
 
 std::unique_ptr<Refresh> branchRefresh(double mainCircumference, double branchCircumference,
-                                       double length) {
+                                       double length, bool tabs = false) {
   auto input = std::make_shared<BranchInput>();
   BranchParameters& p = input->parameters;
   p.branchMainCircumference = mainCircumference;
@@ -125,6 +134,7 @@ std::unique_ptr<Refresh> branchRefresh(double mainCircumference, double branchCi
   p.branchLength = length;
   p.branchSlope = 45;
   input->tabInnerSetting = 10;
+  tabsOn(*input, tabs);
   return std::make_unique<Refresh>(PatternType::Branch, [input](PatternOutline& o) {
     benchmark::DoNotOptimize(buildBranch(*input, o));
   });
@@ -139,7 +149,7 @@ void BM_RefreshLargeBranch(benchmark::State& state) {
 
 // The elbow with "Izgled" and "daljše pomožne črte" on: the side view under the sheets
 // and the long lines, which measure the sheet grid once more inside the development.
-std::unique_ptr<Refresh> elbowRefresh(int segments) {
+std::unique_ptr<Refresh> elbowRefresh(int segments, bool tabs = false) {
   auto r = std::make_unique<Refresh>(PatternType::Elbow, nullptr);
   auto input = std::make_shared<ElbowInput>();
   ElbowParameters& p = input->parameters;
@@ -150,6 +160,7 @@ std::unique_ptr<Refresh> elbowRefresh(int segments) {
   p.elbowEdgeSegment = 1;
   input->options.longLines = true;
   input->tabInnerSetting = 10;
+  tabsOn(*input, tabs);
   Refresh* self = r.get();
   input->gridHeight = [self](const PatternOutline& o) {
     return sheetGridHeight(o, self->layout, self->settings.print, self->printer, {false, false});
@@ -184,7 +195,7 @@ void BM_FloorAppendSegments(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 
-std::unique_ptr<Refresh> reducerRefresh() {
+std::unique_ptr<Refresh> reducerRefresh(bool tabs = false) {
   auto input = std::make_shared<ReducerInput>();
   ReducerParameters& p = input->parameters;
   p.reducerCircumference1 = 300;
@@ -193,6 +204,7 @@ std::unique_ptr<Refresh> reducerRefresh() {
   p.reducerDiameter2 = 600 / input->pi;
   p.reducerLength = 200;
   input->stretchText = "0";
+  tabsOn(*input, tabs);
   return std::make_unique<Refresh>(PatternType::Reducer, [input](PatternOutline& o) {
     benchmark::DoNotOptimize(buildReducer(*input, o));
   });
@@ -201,7 +213,7 @@ std::unique_ptr<Refresh> reducerRefresh() {
 void BM_RefreshDefaultReducer(benchmark::State& state) { runRefresh(state, *reducerRefresh()); }
 
 // The settings' default truncated cone: o1 = 200, o2 = 300, l = 100, top cut 45°.
-std::unique_ptr<Refresh> truncatedConeRefresh() {
+std::unique_ptr<Refresh> truncatedConeRefresh(bool tabs = false) {
   auto input = std::make_shared<TruncatedConeInput>();
   TruncatedConeParameters& p = input->parameters;
   p.truncatedConeCircumference1 = 200;
@@ -211,6 +223,7 @@ std::unique_ptr<Refresh> truncatedConeRefresh() {
   p.truncatedConeLength = 100;
   p.truncatedConeTopSlope = 45;
   input->tabInnerSetting = 10;
+  tabsOn(*input, tabs);
   return std::make_unique<Refresh>(PatternType::TruncatedCone, [input](PatternOutline& o) {
     benchmark::DoNotOptimize(buildTruncatedCone(*input, o));
   });
@@ -221,7 +234,7 @@ void BM_RefreshDefaultTruncatedCone(benchmark::State& state) {
 }
 
 // The notched cone of the settings' defaults: o1 = 200, o2 = 300, l = 100, a = 30, b = −30.
-std::unique_ptr<Refresh> notchedConeRefresh() {
+std::unique_ptr<Refresh> notchedConeRefresh(bool tabs = false) {
   auto input = std::make_shared<NotchedConeInput>();
   NotchedConeParameters& p = input->parameters;
   p.notchedConeCircumference1 = 200;
@@ -230,6 +243,7 @@ std::unique_ptr<Refresh> notchedConeRefresh() {
   p.notchedConeSlopeA = 30;
   p.notchedConeSlopeB = -30;
   input->tabInnerSetting = 10;
+  tabsOn(*input, tabs);
   return std::make_unique<Refresh>(PatternType::NotchedCone, [input](PatternOutline& o) {
     benchmark::DoNotOptimize(buildNotchedCone(*input, o));
   });
@@ -240,12 +254,13 @@ void BM_RefreshDefaultNotchedCone(benchmark::State& state) {
 }
 
 // The branch with reducer's default boxes, as its pattern and as its hole in a frame.
-std::unique_ptr<Refresh> branchReducerRefresh(bool hole) {
+std::unique_ptr<Refresh> branchReducerRefresh(bool hole, bool tabs = false) {
   auto input = std::make_shared<BranchReducerInput>();
   input->boxes = {"300", "250", "200", "150", "30", "0", "0", "0", "0"};
   input->options.hole = hole;
   input->options.frame = hole;
   input->options.centreInFrame = hole;
+  tabsOn(*input, tabs);
   auto r = std::make_unique<Refresh>(PatternType::BranchReducer, [input](PatternOutline& o) {
     benchmark::DoNotOptimize(buildBranchReducer(*input, o));
   });
@@ -260,6 +275,25 @@ void BM_RefreshBranchReducerHole(benchmark::State& state) {
   runRefresh(state, *branchReducerRefresh(true));
 }
 
+// The same refreshes with tabs on, where the tab lines are settled.
+void BM_RefreshBranchWithTabs(benchmark::State& state) {
+  runRefresh(state, *branchRefresh(300, 300, 150, true));
+}
+void BM_RefreshElbowWithTabs(benchmark::State& state) { runRefresh(state, *elbowRefresh(3, true)); }
+void BM_RefreshReducerWithTabs(benchmark::State& state) { runRefresh(state, *reducerRefresh(true)); }
+void BM_RefreshTruncatedConeWithTabs(benchmark::State& state) {
+  runRefresh(state, *truncatedConeRefresh(true));
+}
+void BM_RefreshNotchedConeWithTabs(benchmark::State& state) {
+  runRefresh(state, *notchedConeRefresh(true));
+}
+void BM_RefreshBranchReducerWithTabs(benchmark::State& state) {
+  runRefresh(state, *branchReducerRefresh(false, true));
+}
+void BM_RefreshBranchReducerHoleWithTabs(benchmark::State& state) {
+  runRefresh(state, *branchReducerRefresh(true, true));
+}
+
 BENCHMARK(BM_RefreshDefaultBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLargeBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultElbow)->Unit(benchmark::kMicrosecond);
@@ -270,6 +304,13 @@ BENCHMARK(BM_RefreshDefaultTruncatedCone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshDefaultNotchedCone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshBranchReducer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshBranchReducerHole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshElbowWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshReducerWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTruncatedConeWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshNotchedConeWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducerWithTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshBranchReducerHoleWithTabs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace durazid
