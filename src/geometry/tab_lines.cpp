@@ -445,6 +445,44 @@ StripResolution resolutionFor(double unitsPerMm) {
 
 namespace {
 
+// The outline points whose point the width across (`across`, square to the chord of their
+// neighbours, into the opening) lies on the strip's edge, clear of every other part of the
+// outline and inside it, and which the closed line passes farther than `tolerance` from.
+// Where the two pieces of outline that meet at the point come nearer by their bend, the
+// strip's edge lies that much beyond it.
+bool missesAcrossPoints(std::span<const StripPoint> line, std::span<const StripPoint> across,
+                        std::span<const StripPoint> opening, double width, double bendTolerance,
+                        double tolerance) {
+  const int n = static_cast<int>(opening.size());
+  SegmentGrid outline(segmentsOf(opening, true, 0), width);
+  SegmentGrid tab(segmentsOf(line, true, 0), width);
+  const RingBands inside(opening);
+  auto passes = [&](StripPoint q) {
+    bool near = false;
+    tab.visit(q.x - tolerance, q.y - tolerance, q.x + tolerance, q.y + tolerance,
+              [&](const SegmentGrid::Segment& g) {
+                near = near || distanceToSegment(q, g.a, g.b) <= tolerance;
+              });
+    return near;
+  };
+  for (int i = 0; i < n; ++i) {
+    const StripPoint p = opening[i], q = across[i];
+    const double ux = q.x - p.x, uy = q.y - p.y;
+    if (!(ux != 0 || uy != 0) || !inside.inside(q)) continue;
+    const int before = (i + n - 1) % n;  // the segments before..i and i..i+1 meet at the point
+    double others = INFINITY, bend = INFINITY;
+    outline.visit(q.x - width, q.y - width, q.x + width, q.y + width,
+                  [&](const SegmentGrid::Segment& g) {
+                    double& least = g.id == before || g.id == i ? bend : others;
+                    least = std::min(least, distanceToSegment(q, g.a, g.b));
+                  });
+    if (others < width * (1 - 1e-9) || bend < width - bendTolerance || passes(q)) continue;
+    const double k = (width - bend) / width;
+    if (!(bend < width) || !passes({q.x + k * ux, q.y + k * uy})) return true;
+  }
+  return false;
+}
+
 // The parts of an opening shrunk by the width, joined into one closed line where several:
 // each part to its nearest one through the narrow place between them, along the straight
 // line between their nearest points that stays inside the opening. Runs the opening's way.
@@ -533,7 +571,8 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
     for (int i = first; i <= last; ++i) o.topTabEdgeX[i] = o.topEdgeX[i], o.topTabEdgeY[i] = o.topEdgeY[i];
     takeOutTabLoops(o.topTabEdgeX, o.topTabEdgeY, first, last, true, o.topEdgeX, o.topEdgeY);
   };
-  // A tab fits only where a disc of twice its width fits, so also the opening's box.
+  // A tab fits only where a disc of its width as radius fits inside: the opening's box is
+  // then at least twice the width across, both ways.
   {
     double minX = opening[0].x, maxX = minX, minY = opening[0].y, maxY = minY;
     for (const StripPoint& p : opening) {
@@ -554,6 +593,15 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
 
   const double turn = ringArea(opening);
   if (!(turn != 0) || !std::isfinite(turn)) return noTab();
+  // Where each point of the line stands: the width into the opening, square to the chord of
+  // its outline point's neighbours, so that the points fall where the strip's edge runs.
+  Points across(count);
+  for (int i = 0; i < count; ++i) {
+    const StripPoint a = opening[(i + count - 1) % count], b = opening[(i + 1) % count];
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    const double side = !(length > 0) ? 0 : turn > 0 ? width / length : -width / length;
+    across[i] = {opening[i].x - side * dy, opening[i].y + side * dx};
+  }
   // The metal round the opening: a frame well past the strip, the opening a hole in it.
   double minX = opening[0].x, maxX = minX, minY = opening[0].y, maxY = minY;
   for (const StripPoint& p : opening) {
@@ -586,8 +634,8 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
     Points line = joined;
     std::rotate(line.begin(), line.begin() + nearestPoint(line, opening[0]), line.end());
     line.push_back(line.front());
-    Points guides = opening;
-    guides.push_back(opening[0]);
+    Points guides = across;
+    guides.push_back(across[0]);
     const Points fitted = fitIntoPoints(Chain(line), guides, kKeepEveryCorner);
     for (int i = 0; i < static_cast<int>(fitted.size()); ++i) {
       o.topTabEdgeX[first + i] = fitted[i].x;
@@ -636,7 +684,10 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
   if (std::find(still.begin(), still.end(), true) != still.end()) return whole();
   // Where the offset's points kept lie along the line in another order than its own (a part
   // far smaller than the opening), the runs between them miss most of it: laid anew.
-  if (std::fabs(ringArea(settled)) < 0.9 * std::fabs(ringArea(line))) whole();
+  if (std::fabs(ringArea(settled)) < 0.9 * std::fabs(ringArea(line))) return whole();
+  // Where the runs laid in leave a chord across the strip, the line's points go where the
+  // strip's edge runs, all round.
+  if (missesAcrossPoints(settled, across, opening, width, 0.05 * kTwipsPerMm, tolerance)) whole();
 }
 
 }  // namespace durazid

@@ -464,6 +464,11 @@ TEST(TabStripChecks, TheNamedOpeningsKeepTheirInnerTabAtTheWidthInsideAndWhole) 
       // A branch opening whose point 377 lies a hair outside and was thrown 15 mm in. It is
       // 63.4 mm across at its widest, against twice the tab of 62.05: at most a sliver of
       // tab fits there, so no edge point's offset is clear of the other side.
+      // Where an offset that piles its points on a corner of the inset meets the runs laid
+      // in, a 4 mm chord missed the strip's edge by 0.06 mm.
+      named("branch opening O 620.64, o 526.83, inner tab 25.43",
+            holeOf(branch(620.63637713548701, 526.83409752903788, 361.02220631738646,
+                          13.729686694454415, -71.047609921799562, 25.431808412756411))),
       named("branch opening O 950.44, o 178.56, inner tab 31.02",
             holeOf(branch(950.44027413094523, 178.55779107088139, 460.7939133355527,
                           63.574579738817661, 73.603849084612222, 31.022772563556117)),
