@@ -302,10 +302,7 @@ std::vector<int> keptPoints(const Chain& c, int budget, double tolerance) {
 // Lays the chain into `slots` points, the first and last on its ends: its corners each on a
 // point of their own, the other points along it near where the outline's own points
 // (`guides`, one per slot, in order) stand across from it.
-// Segments marked in `jumps` join two parts of the line; no point is put inside one.
-Points fitIntoPoints(const Chain& c, std::span<const StripPoint> guides, double tolerance,
-                     const std::vector<bool>& jumps = {}) {
-  auto jump = [&](int k) { return k < static_cast<int>(jumps.size()) && jumps[k]; };
+Points fitIntoPoints(const Chain& c, std::span<const StripPoint> guides, double tolerance) {
   const int slots = static_cast<int>(guides.size());
   Points out(slots, c.p.front());
   if (slots < 2 || c.p.size() < 2 || !(c.length() > 0)) return out;
@@ -325,7 +322,7 @@ Points fitIntoPoints(const Chain& c, std::span<const StripPoint> guides, double 
       for (int round = 0; round < 256 && !(best <= reach * std::ldexp(1.0, round)); ++round) {
         const double r = reach * std::ldexp(1.0, round);
         grid.visit(g.x - r, g.y - r, g.x + r, g.y + r, [&](const SegmentGrid::Segment& s) {
-          if (c.at[s.id + 1] < last || jump(s.id)) return;
+          if (c.at[s.id + 1] < last) return;
           if (std::min(s.a.x, s.b.x) - g.x > best || g.x - std::max(s.a.x, s.b.x) > best ||
               std::min(s.a.y, s.b.y) - g.y > best || g.y - std::max(s.a.y, s.b.y) > best)
             return;
@@ -361,11 +358,6 @@ Points fitIntoPoints(const Chain& c, std::span<const StripPoint> guides, double 
       double s = target[j];
       if (!(s > sa && s < sb)) s = sa + (sb - sa) * (j - ja) / (jb - ja);
       s = std::clamp(std::max(s, prev), sa, sb);
-      // Off a join, onto its nearer end (not back past the point before).
-      const int seg = static_cast<int>(std::upper_bound(c.at.begin(), c.at.end(), s) - c.at.begin()) - 1;
-      if (seg >= 0 && seg + 1 < static_cast<int>(c.at.size()) && jump(seg) && s > c.at[seg])
-        s = s - c.at[seg] < c.at[seg + 1] - s && c.at[seg] >= prev ? c.at[seg] : c.at[seg + 1];
-      s = std::clamp(s, sa, sb);
       out[j] = c.pointAt(s);
       prev = s;
     }
@@ -392,11 +384,9 @@ double alongChain(const Chain& c, StripPoint p, double from) {
 
 // The runs of `off` points of the line `tab` (open: its two ends never off) each replaced by
 // the chain between the points on either side of the run, laid into the run's points
-// guided by `guides` (one per point). A join at either end of such a piece goes: the line
-// steps from the point before the run onto what the join reaches.
+// guided by `guides` (one per point).
 void replaceRuns(Points& tab, const std::vector<bool>& off, const Chain& chain,
-                 const std::vector<bool>& jumps, std::span<const StripPoint> guides,
-                 double tolerance) {
+                 std::span<const StripPoint> guides, double tolerance) {
   const int n = static_cast<int>(tab.size());
   double done = 0;
   for (int i = 1; i + 1 < n; ++i) {
@@ -407,22 +397,10 @@ void replaceRuns(Points& tab, const std::vector<bool>& off, const Chain& chain,
     const double sa = alongChain(chain, tab[ga], done);
     const double sb = std::max(sa, alongChain(chain, tab[gb], sa));
     Points piece = {chain.pointAt(sa)};
-    std::vector<bool> pieceJumps;
-    for (std::size_t k = 0; k < chain.p.size(); ++k) {
-      if (!(chain.at[k] > sa && chain.at[k] < sb)) continue;
-      pieceJumps.push_back(k > 0 && k - 1 < jumps.size() && jumps[k - 1]);
-      piece.push_back(chain.p[k]);
-    }
-    {
-      std::size_t k = std::upper_bound(chain.at.begin(), chain.at.end(), sb) - chain.at.begin();
-      pieceJumps.push_back(k > 0 && k - 1 < jumps.size() && jumps[k - 1]);
-    }
+    for (std::size_t k = 0; k < chain.p.size(); ++k)
+      if (chain.at[k] > sa && chain.at[k] < sb) piece.push_back(chain.p[k]);
     piece.push_back(chain.pointAt(sb));
-    if (piece.size() > 2 && pieceJumps.front())
-      piece.erase(piece.begin()), pieceJumps.erase(pieceJumps.begin());
-    if (piece.size() > 2 && pieceJumps.back()) piece.pop_back(), pieceJumps.pop_back();
-    const Points fitted =
-        fitIntoPoints(Chain(piece), guides.subspan(ga, gb - ga + 1), tolerance, pieceJumps);
+    const Points fitted = fitIntoPoints(Chain(piece), guides.subspan(ga, gb - ga + 1), tolerance);
     for (int k = i; k <= b; ++k) tab[k] = fitted[k - ga];
     done = sb;
     i = b;
@@ -666,7 +644,7 @@ void settleInnerTab(PatternOutline& o, int first, int last, double width) {
       ringOff.push_back(k < count && off[i]);
     }
     ringOff.front() = false;
-    replaceRuns(ring, ringOff, Chain(unrolled), {}, guides, kKeepEveryCorner);
+    replaceRuns(ring, ringOff, Chain(unrolled), guides, kKeepEveryCorner);
     for (int k = 0; k < count; ++k) {
       const int i = (good + k) % count;
       o.topTabEdgeX[first + i] = ring[k].x;
